@@ -1,0 +1,54 @@
+// The game's global values, the game as a whole, and its phases in their order.
+#pragma once
+
+#include <string>
+
+#include "screen/screen_services.h"
+#include "world/world_map.h"
+
+namespace korvela {
+
+// Every value holds a whole number far below 2^24, so int behaves as the game's numbers do.
+struct GameState {
+  int MenuSelection = 0;
+  std::string KeyText;
+  int ViewOffsetX = 0;
+  int ViewOffsetY = 0;
+  int PlayerCell = 0;
+  // The map view's counters and the corner of the cell being drawn.
+  int PassCell = 0;
+  int PassRow = 0;
+  int PassColumn = 0;
+  int CellScreenX = 0;
+  int CellScreenY = 0;
+};
+
+struct Game {
+  explicit Game(ScreenServices& services) : screen(services) {}
+
+  ScreenServices& screen;
+  WorldMap world;
+  GameState state;
+};
+
+// The whole program on the game thread: start-up, then the phases in their fixed order.
+// Returns the exit status once something ends the program.
+int RunGame(Host& host);
+
+// Start-up: the mode switch, the map, the start values, the screen clear.
+void StartUp(Game& game);
+
+// The title menu: returns when "Start a new game" is chosen.
+void TitleMenu(Game& game);
+// One pass of the title menu; true when the pass leaves the menu for the story.
+bool TitleMenuPass(Game& game);
+
+void StoryScreens(Game& game);
+
+[[noreturn]] void ExplorationLoop(Game& game);
+void ExplorationPass(Game& game);
+
+enum class Step { kUp, kLeft, kRight, kDown };
+void TryStep(Game& game, Step step);
+
+}  // namespace korvela

@@ -1,0 +1,57 @@
+// The 640 x 480 picture of palette indices and the drawing primitives that paint it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace korvela {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kPixelCount = kScreenWidth * kScreenHeight;
+
+using PixelArray = std::array<uint8_t, kPixelCount>;
+
+// Every public primitive clips once at its top: pixels off the screen are skipped, never wrapped.
+class Picture {
+ public:
+  Picture();
+
+  uint8_t At(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+  const PixelArray& pixels() const { return pixels_; }
+  uint8_t* Row(int y) { return &pixels_[y * kScreenWidth]; }
+
+  // Whether anything was drawn since the last call; the window copies only a picture that changed.
+  bool TakeChanged();
+  void MarkChanged() { changed_ = true; }
+
+  void Fill(int color);
+  void Dot(int x, int y, int color);
+  // One pixel per step of the longer axis (vertical when the axes are equal); the other
+  // coordinate is the nearest integer, halves away from zero; both ends are drawn.
+  void Line(int x1, int y1, int x2, int y2, int color);
+  // The four edges from corner to corner; the corners may come in either order.
+  void Box(int x1, int y1, int x2, int y2, int color);
+  void FilledBox(int x1, int y1, int x2, int y2, int color);
+  // Paints the seed and every pixel reached by left, right, up and down steps over pixels that do
+  // not have the border colour. Pixels of the fill colour do not stop it. Nothing happens when the
+  // seed has the border colour.
+  void FloodFill(int x, int y, int fill, int border);
+  // A closed, 8-connected outline of the radius, so a fill seeded inside stays inside.
+  void Circle(int cx, int cy, int radius, int color);
+
+ private:
+  // Callers clip.
+  void Span(int x1, int x2, int y, uint8_t color);
+
+  PixelArray pixels_{};
+  bool changed_ = true;
+
+  // The flood fill's own record of what it painted: the fill colour cannot tell it.
+  std::vector<uint16_t> fill_stamp_;
+  uint16_t stamp_ = 0;
+  std::vector<int> fill_work_;
+};
+
+}  // namespace korvela
