@@ -1,9 +1,74 @@
-// The map view. (To be written.)
+// The map view: the pass over the world with its counter readout, and the player marker.
 #include "view/map_view.h"
 
-namespace korvela {
+#include "screen/text_grid.h"
+#include "view/tile_art.h"
 
-void DrawMapPass(Game&) {}
-void DrawPlayerMarker(ScreenServices&) {}
+namespace korvela {
+namespace {
+
+constexpr int kCellSize = 40;
+
+// Whether any pixel of the 41 x 41 square at the corner lies on the screen. A square wholly off
+// the screen would change no pixel, since every primitive clips, so its artwork can be skipped
+// without changing the picture. A corner at x = -40 still paints column 0 with its right edge.
+bool SquareTouchesScreen(int x, int y) {
+  return x + kCellSize >= 0 && x < kScreenWidth && y + kCellSize >= 0 && y < kScreenHeight;
+}
+
+// The counter readout is printed before every cell, visible or not: a partly drawn pass can show
+// any of them. A shorter readout leaves the tail of a longer earlier one standing, on purpose.
+void PrintCounter(Game& game) {
+  game.screen.Locate(kCounterRow, kCounterColumn);
+  game.screen.Print(NumberText(game.state.PassCell) + " ");
+}
+
+// The cell's artwork at its place in the view; cells with no artwork keep what the picture
+// showed there.
+void DrawPassCell(Game& game) {
+  GameState& state = game.state;
+  const TerrainCode code = game.world[state.PassCell];
+  if (!HasArtwork(code)) return;
+  state.CellScreenX = state.PassColumn * kCellSize - kCellSize - state.ViewOffsetX;
+  state.CellScreenY = state.PassRow * kCellSize - kCellSize - state.ViewOffsetY;
+  if (SquareTouchesScreen(state.CellScreenX, state.CellScreenY)) {
+    TileArt(game.screen, code, state.CellScreenX, state.CellScreenY);
+  }
+}
+
+}  // namespace
+
+void DrawPlayerMarker(ScreenServices& screen) {
+  constexpr int kRed = 4;
+  constexpr int kYellow = 14;
+  screen.FilledBox(330, 250, 350, 270, kRed);     // centre
+  screen.FilledBox(334, 240, 346, 248, kYellow);  // top edge, centred
+  screen.FilledBox(320, 254, 328, 260, kYellow);  // left edge, middle
+  screen.FilledBox(352, 254, 360, 260, kYellow);  // right edge, middle
+  screen.FilledBox(330, 272, 338, 280, kYellow);  // bottom edge, left of centre
+  screen.FilledBox(342, 272, 350, 280, kYellow);  // bottom edge, right of centre
+}
+
+void DrawMapPass(Game& game) {
+  GameState& state = game.state;
+  state.PassCell = 0;
+  state.PassRow = 0;
+  // Rows have no bound of their own: the first counter step of a 62nd row ends the pass at the
+  // first stop test.
+  for (;;) {
+    ++state.PassRow;
+    state.PassColumn = 0;
+    do {
+      ++state.PassColumn;
+      ++state.PassCell;
+      PrintCounter(game);
+      if (state.PassCell > kLastCell) return;
+      if (state.PassCell > state.PlayerCell + kPassReachBeyondPlayer) return;
+      DrawPassCell(game);
+    } while (state.PassColumn <= kMapColumns - 1);
+    // The marker follows every completed row, so the last one lies on top of the player's cell.
+    DrawPlayerMarker(game.screen);
+  }
+}
 
 }  // namespace korvela

@@ -5,7 +5,18 @@
 
 namespace korvela {
 
+// One pass over WorldMap from cell 1: the counter readout before every cell, each cell's
+// artwork at its place in the view, the marker after every completed row. It ends when the
+// counter passes the cell six rows below the player, or the last cell of the map.
 void DrawMapPass(Game& game);
+// Six filled boxes inside the player's cell at (320, 240) to (360, 280), whatever the view.
 void DrawPlayerMarker(ScreenServices& screen);
+
+// The pass ends once the counter passes this many cells beyond the player: six rows of 98.
+inline constexpr int kPassReachBeyondPlayer = 6 * kMapColumns;
+
+// The counter readout's text position.
+inline constexpr int kCounterRow = 1;
+inline constexpr int kCounterColumn = 50;
 
 }  // namespace korvela

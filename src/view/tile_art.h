@@ -6,10 +6,12 @@
 
 namespace korvela {
 
-// Draws the picture of the code with its top-left corner at (x, y); codes without artwork draw
-// nothing.
+// Draws the picture of the code with its top-left corner at (x, y), inside the 41 x 41 square
+// from (x, y) to (x + 40, y + 40). Codes without artwork (Gate, and code 5) draw nothing.
 void TileArt(ScreenServices& screen, TerrainCode code, int x, int y);
 // One black filled box over the cell's 41 x 41 square.
 void ClearCell(ScreenServices& screen, int x, int y);
+// Whether the code has a picture: every code but Gate and code 5.
+bool HasArtwork(TerrainCode code);
 
 }  // namespace korvela
