@@ -34,6 +34,8 @@ struct Game {
 // The whole program on the game thread: start-up, then the phases in their fixed order.
 // Returns the exit status once something ends the program.
 int RunGame(Host& host);
+// The same, on services made by the caller, who can then look at the picture it left.
+int RunGame(ScreenServices& services);
 
 // Start-up: the mode switch, the map, the start values, the screen clear.
 void StartUp(Game& game);

@@ -35,6 +35,8 @@ class ScriptedHost : public Host {
 
   int polls() const { return polls_; }
   bool ran_dry() const { return ran_dry_; }
+  // Whether the run ended by the script closing the window, rather than by the game itself.
+  bool closed() const { return closed_; }
   const std::vector<ErrorReport>& reports() const { return reports_; }
 
  private:
@@ -46,11 +48,12 @@ class ScriptedHost : public Host {
     int count;
   };
   struct WaitForWait {};
-  struct CloseWindow {};
-  using Action = std::variant<TypeKey, Shift, WaitPolls, WaitForWait, CloseWindow>;
+  struct CloseAction {};
+  using Action = std::variant<TypeKey, Shift, WaitPolls, WaitForWait, CloseAction>;
 
   // Runs the script as far as it can go now; throws ProgramEnd when it closes.
   void Advance(bool in_wait);
+  [[noreturn]] void CloseWindow();
 
   KeyBuffer keys_;
   std::deque<Action> script_;
@@ -59,6 +62,7 @@ class ScriptedHost : public Host {
   int polls_ = 0;
   int polls_at_hold_ = -1;
   bool ran_dry_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace korvela
