@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs whatever the game, its tests and its benchmarks need and the machine lacks (Debian).
+# Safe to run again: packages already present are left alone, and nothing asks a question.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick xfonts-base libx11-dev
+  python3 clang
+)
+# The sanitizer and fuzzer runtimes that match the installed clang.
+if command -v clang >/dev/null 2>&1; then
+  clang_major=$(clang -dumpversion | cut -d. -f1)
+  packages+=("libclang-rt-${clang_major}-dev")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # clang was only just installed: add the runtime that matches it.
+  if [[ -z ${clang_major:-} ]] && command -v clang >/dev/null 2>&1; then
+    clang_major=$(clang -dumpversion | cut -d. -f1)
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "libclang-rt-${clang_major}-dev"
+  fi
+fi
