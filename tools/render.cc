@@ -1,0 +1,122 @@
+// korvela_render: plays the real game headlessly from a key script and saves the final picture.
+//
+//   korvela_render OUT.png TOKEN...
+//
+// Tokens run in order: Up Down Left Right Enter Escape Space, or one letter or digit, type that
+// key; "shift" presses a lone Shift; "polls:N" holds the rest until N more key polls; "inwait"
+// holds the rest until the game waits for a key. When the script is used up the window closes at
+// the game's next checkpoint, and the picture of that moment is written.
+#include <cctype>
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/game.h"
+#include "screen/scripted_host.h"
+#include "tools/png_image.h"
+
+namespace korvela {
+namespace {
+
+// The scan codes of a US keyboard for the letters, a to z.
+constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<Key> NamedKey(std::string_view token) {
+  struct Named {
+    std::string_view name;
+    Key key;
+  };
+  static constexpr Named kNamed[] = {
+      {"Up", kUpKey},       {"Down", kDownKey},     {"Left", kLeftKey},   {"Right", kRightKey},
+      {"Enter", kEnterKey}, {"Escape", kEscapeKey}, {"Space", kSpaceKey},
+  };
+  for (const Named& named : kNamed) {
+    if (SameName(token, named.name)) return named.key;
+  }
+  if (token.size() != 1) return std::nullopt;
+  const unsigned char c = static_cast<unsigned char>(token[0]);
+  // A capital letter is the same key with Shift held: the same scan code, the capital character.
+  if (std::isalpha(c)) return Key{c, kLetterScanCodes[std::tolower(c) - 'a']};
+  // The digit row runs 1 to 9 on scan codes 2 to 10, and 0 on 11.
+  if (c >= '1' && c <= '9') return Key{c, static_cast<uint8_t>(c - '1' + 2)};
+  if (c == '0') return Key{c, 11};
+  return std::nullopt;
+}
+
+// Adds one token to the script; false when the token means nothing.
+bool AddToken(ScriptedHost& host, std::string_view token) {
+  if (const std::optional<Key> key = NamedKey(token)) {
+    host.Type(*key);
+    return true;
+  }
+  if (token == "shift") {
+    host.PressShift();
+    return true;
+  }
+  if (token == "inwait") {
+    host.InWait();
+    return true;
+  }
+  constexpr std::string_view kPolls = "polls:";
+  if (token.substr(0, kPolls.size()) == kPolls) {
+    const std::string_view digits = token.substr(kPolls.size());
+    int count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        count < 0) {
+      return false;
+    }
+    host.AfterPolls(count);
+    return true;
+  }
+  return false;
+}
+
+int Main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: korvela_render OUT.png [TOKEN...]\n"
+                 "tokens: Up Down Left Right Enter Escape Space, a letter or digit, shift,\n"
+                 "        polls:N, inwait\n";
+    return 2;
+  }
+  ScriptedHost host;
+  for (int i = 2; i < argc; ++i) {
+    if (!AddToken(host, argv[i])) {
+      std::cerr << "korvela_render: unknown token \"" << argv[i] << "\"\n";
+      return 2;
+    }
+  }
+  // The services outlive the run, so the picture is still there once the game has closed.
+  ScreenServices services(host);
+  const int status = RunGame(services);
+  if (!WritePng(argv[1], services.picture())) {
+    std::cerr << "korvela_render: cannot write " << argv[1] << "\n";
+    return 1;
+  }
+  if (host.ran_dry()) {
+    std::cerr << "korvela_render: the game waited for a key the script could not give; the "
+                 "picture is the one of that wait\n";
+  }
+  std::cerr << "korvela_render: game ended with status " << status << " after " << host.polls()
+            << " key polls\n";
+  return 0;
+}
+
+}  // namespace
+}  // namespace korvela
+
+int main(int argc, char** argv) { return korvela::Main(argc, argv); }
