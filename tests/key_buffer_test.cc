@@ -1,0 +1,159 @@
+// The key buffer, the poll's texts, the wait for a key, the orderly end and the error report.
+#include "screen/key_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/screen_services.h"
+#include "screen/scripted_host.h"
+
+namespace korvela {
+namespace {
+
+TEST(KeyBufferTest, KeepsTheFirst15KeysInOrderAndLosesTheRest) {
+  KeyBuffer keys;
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(keys.Press(Key{static_cast<uint8_t>('a' + i), 0}), i < 15);
+  }
+  EXPECT_EQ(keys.Size(), 15);
+  EXPECT_EQ(keys.PressCount(), 20u);  // lost keys are still presses
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(keys.Take()->character, 'a' + i);
+  EXPECT_FALSE(keys.Take().has_value());
+  // The ring goes on working after it wrapped.
+  keys.Press(kUpKey);
+  EXPECT_EQ(keys.Take(), kUpKey);
+}
+
+TEST(KeyBufferTest, PollTextsAreTheCharacterOrZeroAndTheScanCode) {
+  EXPECT_EQ(kEnterText, std::string(1, '\r'));
+  EXPECT_EQ(kUpText, std::string({'\0', 'H'}));
+  EXPECT_EQ(kDownText, std::string({'\0', 'P'}));
+  EXPECT_EQ(kLeftText, std::string({'\0', 'K'}));
+  EXPECT_EQ(kRightText, std::string({'\0', 'M'}));
+  EXPECT_EQ(KeyText(Key{'q', 16}), "q");
+}
+
+TEST(ServicesTest, PollNeverWaitsAndReturnsTheOldestKey) {
+  ScriptedHost host;
+  host.Type({kDownKey, Key{'x', 45}}).AfterPolls(10);
+  ScreenServices screen(host);
+  EXPECT_EQ(screen.PollKey(), kDownText);
+  EXPECT_EQ(screen.PollKey(), "x");
+  EXPECT_EQ(screen.PollKey(), "");
+  EXPECT_EQ(host.polls(), 3);
+}
+
+TEST(ServicesTest, TheWaitIgnoresKeysAlreadyWaitingAndLeavesItsKeyInTheBuffer) {
+  ScriptedHost host;
+  host.Type(Key{'a', 30}).InWait().Type(Key{'b', 48}).AfterPolls(5);
+  ScreenServices screen(host);
+  screen.WaitForKeyPress();
+  EXPECT_EQ(screen.PollKey(), "a");
+  EXPECT_EQ(screen.PollKey(), "b");
+  EXPECT_FALSE(host.ran_dry());
+}
+
+TEST(ServicesTest, ALoneShiftEndsTheWaitAndLeavesNothing) {
+  ScriptedHost host;
+  host.InWait().PressShift().AfterPolls(5);
+  ScreenServices screen(host);
+  screen.WaitForKeyPress();
+  EXPECT_EQ(screen.PollKey(), "");
+}
+
+TEST(ServicesTest, ClosingEndsAWaitWithStatus0) {
+  ScriptedHost host;
+  host.InWait().Close();
+  ScreenServices screen(host);
+  try {
+    screen.WaitForKeyPress();
+    FAIL() << "the wait returned";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(host.closed());
+  }
+}
+
+int RunOrderlyEnd(ScreenServices& screen) {
+  try {
+    screen.OrderlyEnd();
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return -1;
+}
+
+TEST(ServicesTest, OrderlyEndPromptsOnRow30DropsWaitingKeysAndEndsOnTheNextKey) {
+  ScriptedHost host;
+  host.Type({kDownKey, kEnterKey}).InWait().PressShift().Type(kSpaceKey);
+  ScreenServices screen(host);
+  screen.Locate(29, 1);
+  screen.Print("kept");
+  screen.Locate(10, 4);
+  const PixelArray before = screen.picture().pixels();
+  EXPECT_EQ(RunOrderlyEnd(screen), 0);
+  EXPECT_FALSE(host.closed());  // ended by the key, not by the window
+  EXPECT_EQ(host.Keys().Size(), 0);
+  // Everything above row 30 stays as it was; row 30 holds the prompt.
+  for (int i = 0; i < 29 * 16 * kScreenWidth; ++i) ASSERT_EQ(screen.picture().pixels()[i], before[i]);
+  Picture expected;
+  TextGrid text(expected);
+  text.Reset();
+  text.Locate(30, 1);
+  text.Print("Press any key to continue");
+  for (int i = 29 * 16 * kScreenWidth; i < kPixelCount; ++i) {
+    ASSERT_EQ(screen.picture().pixels()[i], expected.pixels()[i]);
+  }
+}
+
+TEST(ServicesTest, OrderlyEndIsNotEndedByTheKeysTypedBeforeIt) {
+  ScriptedHost host;
+  host.Type({Key{'a', 30}, Key{'b', 48}}).InWait().PressShift();
+  ScreenServices screen(host);
+  EXPECT_EQ(RunOrderlyEnd(screen), 0);
+  EXPECT_TRUE(host.closed());  // the script ran out: only closing the window ended it
+}
+
+TEST(ServicesTest, ErrorReportYesGoesOnNoEndsWithStatus9) {
+  ScriptedHost host;
+  host.Answer(ErrorAnswer::kYes).Answer(ErrorAnswer::kNo).AfterPolls(1);
+  ScreenServices screen(host);
+  screen.ReportError(9, 402, "Subscript out of range");
+  try {
+    screen.ReportError(9, 402, "Subscript out of range");
+    FAIL() << "No did not end the program";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 9);
+  }
+  ASSERT_EQ(host.reports().size(), 2u);
+  EXPECT_EQ(host.reports()[0].Title(), "Unhandled Error #9");
+  EXPECT_EQ(host.reports()[0].Text(), "Line: 402\nSubscript out of range\nContinue?");
+}
+
+TEST(ServicesTest, AnErrorReportThatCannotBeShownGoesOnAsForYes) {
+  ScriptedHost host;
+  host.AfterPolls(1);
+  ScreenServices screen(host);
+  testing::internal::CaptureStderr();
+  screen.ReportError(9, 402, "Subscript out of range");
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_NE(written.find("Unhandled Error #9"), std::string::npos);
+  EXPECT_NE(written.find("Subscript out of range"), std::string::npos);
+}
+
+TEST(ServicesTest, ModeSwitchGivesABlackPictureAndWhiteOnBlackText) {
+  ScriptedHost host;
+  host.AfterPolls(1);
+  ScreenServices screen(host);
+  screen.FilledBox(0, 0, 639, 479, 5);
+  screen.SetColor(3, 2);
+  screen.Locate(9, 9);
+  screen.ModeSwitch();
+  for (const uint8_t pixel : screen.picture().pixels()) ASSERT_EQ(pixel, 0);
+  EXPECT_EQ(screen.text().foreground(), 15);
+  EXPECT_EQ(screen.text().background(), 0);
+  EXPECT_EQ(screen.text().row(), 1);
+  EXPECT_EQ(screen.text().column(), 1);
+}
+
+}  // namespace
+}  // namespace korvela

@@ -1,0 +1,183 @@
+// The drawing primitives, checked against pixels that follow from their definitions.
+#include "screen/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+namespace korvela {
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+Points PixelsOf(const Picture& picture, int color) {
+  Points points;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (picture.At(x, y) == color) points.insert({x, y});
+    }
+  }
+  return points;
+}
+
+int CountOf(const Picture& picture, int color) {
+  return static_cast<int>(PixelsOf(picture, color).size());
+}
+
+struct LineCase {
+  const char* name;
+  int x1, y1, x2, y2;
+  Points expected;
+};
+
+TEST(PictureTest, LinesRoundHalvesAwayFromZeroWithBothEnds) {
+  const LineCase cases[] = {
+      {"shallow", 0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+      {"shallow reversed", 4, 1, 0, 0, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+      {"steep", 0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
+      {"steep reversed", 1, 4, 0, 0, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
+      {"equal axes", 5, 5, 8, 2, {{5, 5}, {6, 4}, {7, 3}, {8, 2}}},
+      {"leftward", 10, 10, 6, 11, {{10, 10}, {9, 10}, {8, 11}, {7, 11}, {6, 11}}},
+      {"one point", 7, 7, 7, 7, {{7, 7}}},
+      // A mountain ridge segment, (25, 20)-(28, 2) at corner (0, 0): x = 25 + i / 6 meets a
+      // half at i = 3, 9 and 15.
+      {"ridge",
+       25,
+       20,
+       28,
+       2,
+       {{25, 20}, {25, 19}, {25, 18}, {26, 17}, {26, 16}, {26, 15}, {26, 14}, {26, 13},
+        {26, 12}, {27, 11}, {27, 10}, {27, 9}, {27, 8}, {27, 7}, {27, 6}, {28, 5},
+        {28, 4}, {28, 3}, {28, 2}}},
+  };
+  for (const LineCase& c : cases) {
+    Picture picture;
+    picture.Line(c.x1, c.y1, c.x2, c.y2, 6);
+    EXPECT_EQ(PixelsOf(picture, 6), c.expected) << c.name;
+  }
+}
+
+TEST(PictureTest, LinesAreClippedNotWrapped) {
+  Picture picture;
+  picture.Line(630, 0, 650, 0, 4);
+  EXPECT_EQ(CountOf(picture, 4), 10);  // x 630 to 639
+  EXPECT_EQ(picture.At(0, 1), 0);      // nothing wrapped into the next row
+  picture.Dot(-1, 5, 4);
+  picture.Dot(640, 5, 4);
+  picture.Dot(3, 480, 4);
+  EXPECT_EQ(CountOf(picture, 4), 10);
+}
+
+TEST(PictureTest, BoxesTakeCornersInEitherOrder) {
+  for (const bool reversed : {false, true}) {
+    Picture outline;
+    Picture filled;
+    if (reversed) {
+      outline.Box(30, 25, 10, 20, 7);
+      filled.FilledBox(30, 25, 10, 20, 7);
+    } else {
+      outline.Box(10, 20, 30, 25, 7);
+      filled.FilledBox(10, 20, 30, 25, 7);
+    }
+    // 21 x 6 pixels, both corners included.
+    EXPECT_EQ(CountOf(filled, 7), 21 * 6);
+    EXPECT_EQ(CountOf(outline, 7), 2 * 21 + 2 * 4);
+    for (const auto& [x, y] : Points{{10, 20}, {30, 20}, {10, 25}, {30, 25}}) {
+      EXPECT_EQ(outline.At(x, y), 7);
+    }
+    EXPECT_EQ(outline.At(20, 22), 0);  // inside the outline
+    for (const auto& [x, y] : Points{{9, 20}, {31, 25}, {10, 19}, {30, 26}}) {
+      EXPECT_EQ(filled.At(x, y), 0) << x << "," << y;
+    }
+  }
+}
+
+TEST(PictureTest, BoxesAreClippedAtTheScreenEdges) {
+  Picture picture;
+  picture.Box(600, 440, 640, 480, 2);  // the last cell of the screen: its column and row 40 fall off
+  EXPECT_EQ(CountOf(picture, 2), 40 + 40 - 1);  // the top and left edges share their corner
+  picture.FilledBox(-5, -5, 2, 1, 3);
+  EXPECT_EQ(CountOf(picture, 3), 3 * 2);
+  picture.FilledBox(700, 10, 650, 20, 3);  // wholly off the screen
+  EXPECT_EQ(CountOf(picture, 3), 3 * 2);
+}
+
+TEST(PictureTest, FloodFillIsBoundedByTheBorderColourAlone) {
+  Picture picture;
+  picture.Box(10, 10, 30, 30, 6);
+  // A wall of the fill colour inside the ring does not stop the fill.
+  picture.Line(20, 11, 20, 29, 8);
+  // Pixels of a third colour are painted over too.
+  picture.Dot(25, 25, 3);
+  picture.FloodFill(12, 12, 8, 6);
+  EXPECT_EQ(CountOf(picture, 8), 19 * 19);
+  EXPECT_EQ(CountOf(picture, 3), 0);
+  EXPECT_EQ(CountOf(picture, 6), 4 * 20);
+  EXPECT_EQ(picture.At(9, 10), 0);  // outside the ring
+  EXPECT_EQ(picture.At(31, 31), 0);
+}
+
+TEST(PictureTest, FloodFillSeededOnTheBorderDoesNothing) {
+  Picture picture;
+  picture.Box(10, 10, 30, 30, 6);
+  picture.FloodFill(10, 15, 8, 6);
+  EXPECT_EQ(CountOf(picture, 8), 0);
+  picture.FloodFill(-1, 15, 8, 6);  // a seed off the screen is skipped
+  EXPECT_EQ(CountOf(picture, 8), 0);
+}
+
+TEST(PictureTest, FloodFillStopsAtTheScreenEdge) {
+  Picture picture;
+  picture.FloodFill(320, 240, 5, 6);
+  EXPECT_EQ(CountOf(picture, 5), kPixelCount);
+  // A second fill over its own colour still paints: the fill colour is no boundary.
+  picture.Line(0, 100, 639, 100, 6);
+  picture.FloodFill(0, 0, 9, 6);
+  EXPECT_EQ(CountOf(picture, 9), 640 * 100);
+}
+
+TEST(PictureTest, FloodFillDoesNotSlipThroughDiagonalGaps) {
+  Picture picture;
+  // A diamond drawn with 45-degree lines: its outline has only diagonal steps.
+  picture.Line(50, 40, 60, 50, 6);
+  picture.Line(60, 50, 50, 60, 6);
+  picture.Line(50, 60, 40, 50, 6);
+  picture.Line(40, 50, 50, 40, 6);
+  picture.FloodFill(50, 50, 8, 6);
+  EXPECT_EQ(picture.At(50, 39), 0);
+  EXPECT_EQ(picture.At(0, 0), 0);
+  // Inside the outline the rows hold 1, 3, ..., 19, ..., 3, 1 pixels: 100 + 81.
+  EXPECT_EQ(CountOf(picture, 8), 181);
+}
+
+TEST(PictureTest, CircleIsAClosedOutlineOfItsRadius) {
+  Picture picture;
+  picture.Circle(100, 100, 10, 10);
+  for (const auto& [x, y] : Points{{110, 100}, {90, 100}, {100, 110}, {100, 90}}) {
+    EXPECT_EQ(picture.At(x, y), 10) << x << "," << y;
+  }
+  for (const auto& [x, y] : PixelsOf(picture, 10)) {
+    const int d2 = (x - 100) * (x - 100) + (y - 100) * (y - 100);
+    EXPECT_GE(d2, 9 * 9);
+    EXPECT_LE(d2, 11 * 11);
+  }
+  picture.FloodFill(100, 100, 10, 10);
+  // The disc stays inside: nothing beyond the radius is painted.
+  for (const auto& [x, y] : PixelsOf(picture, 10)) {
+    EXPECT_LE((x - 100) * (x - 100) + (y - 100) * (y - 100), 11 * 11);
+  }
+  EXPECT_GT(CountOf(picture, 10), 300);  // about pi * 10 * 10
+}
+
+TEST(PictureTest, StartsBlackAndReportsChanges) {
+  Picture picture;
+  EXPECT_EQ(CountOf(picture, 0), kPixelCount);
+  EXPECT_TRUE(picture.TakeChanged());
+  EXPECT_FALSE(picture.TakeChanged());
+  picture.Dot(1, 1, 3);
+  EXPECT_TRUE(picture.TakeChanged());
+}
+
+}  // namespace
+}  // namespace korvela
