@@ -1,0 +1,99 @@
+// The real program's host: frame handoff, closing, the error report's handoff, the game thread.
+#include "screen/sdl/sdl_host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "game/game.h"
+
+namespace korvela {
+namespace {
+
+// The game thread waits in slices this long, so it answers the window's requests in time.
+constexpr std::chrono::milliseconds kIdleSlice{10};
+
+// Exit status when the game thread fails in a way the game itself never reports.
+constexpr int kFailureStatus = 1;
+
+}  // namespace
+
+SdlHost::SdlHost() {
+  const Uint32 first = SDL_RegisterEvents(3);
+  if (first != static_cast<Uint32>(-1)) {
+    frame_event_ = first;
+    report_event_ = first + 1;
+    end_event_ = first + 2;
+  }
+}
+
+void SdlHost::Wake(Uint32 event_type) {
+  if (event_type == 0) return;
+  SDL_Event event{};
+  event.type = event_type;
+  SDL_PushEvent(&event);
+}
+
+void SdlHost::Checkpoint(Picture& picture, ServiceCall /*call*/) {
+  if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
+  if (exchange_.CopyWanted()) {
+    exchange_.Deliver(picture);
+    // The main thread sleeps until its next deadline otherwise; this shows the copy at once.
+    Wake(frame_event_);
+  }
+}
+
+void SdlHost::Idle() { keys_.WaitForActivity(kIdleSlice); }
+
+ErrorAnswer SdlHost::AskErrorReport(const ErrorReport& report) {
+  std::unique_lock lock(report_mutex_);
+  if (closing_) throw ProgramEnd{0};
+  pending_report_ = report;
+  answer_.reset();
+  Wake(report_event_);
+  report_answered_.wait(lock, [this] { return answer_.has_value() || closing_.load(); });
+  pending_report_.reset();
+  if (!answer_) throw ProgramEnd{0};
+  return *answer_;
+}
+
+std::optional<ErrorReport> SdlHost::PendingReport() {
+  std::lock_guard lock(report_mutex_);
+  if (answer_) return std::nullopt;
+  return pending_report_;
+}
+
+void SdlHost::AnswerReport(ErrorAnswer answer) {
+  {
+    std::lock_guard lock(report_mutex_);
+    if (!pending_report_) return;
+    answer_ = answer;
+  }
+  report_answered_.notify_all();
+}
+
+void SdlHost::RequestClose() {
+  {
+    // Under the lock, so a game thread about to wait for its answer cannot miss it.
+    std::lock_guard lock(report_mutex_);
+    closing_ = true;
+  }
+  report_answered_.notify_all();
+  keys_.Notify();
+}
+
+void SdlHost::RunGameThread() {
+  int status = kFailureStatus;
+  try {
+    status = RunGame(*this);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "korvela: the game stopped: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "korvela: the game stopped on an unknown failure\n");
+  }
+  exit_status_ = status;
+  game_ended_ = true;
+  Wake(end_event_);
+}
+
+}  // namespace korvela

@@ -1,0 +1,66 @@
+// The host of the real program: the game thread's side of the window, and the handoffs between
+// the game thread and the window's main thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
+#include "screen/frame_exchange.h"
+#include "screen/host.h"
+
+namespace korvela {
+
+class SdlHost : public Host {
+ public:
+  // Registers the SDL events by which the game thread wakes the main thread.
+  SdlHost();
+
+  // Game thread.
+  KeyBuffer& Keys() override { return keys_; }
+  void Checkpoint(Picture& picture, ServiceCall call) override;
+  void Idle() override;
+  // Hands the report to the main thread, which owns the message box, and blocks until it is
+  // answered. Closing the window meanwhile ends the program as it does anywhere else.
+  ErrorAnswer AskErrorReport(const ErrorReport& report) override;
+  // The game thread's whole life: the game, then word to the main thread that it has ended.
+  void RunGameThread();
+
+  // Main thread.
+  FrameExchange& exchange() { return exchange_; }
+  // The window was closed (or the program got SIGINT or SIGTERM): the game thread ends at its
+  // next checkpoint.
+  void RequestClose();
+  bool closing() const { return closing_.load(); }
+  bool game_ended() const { return game_ended_.load(); }
+  int exit_status() const { return exit_status_; }
+  // The report the game thread is waiting on, if any that is not answered yet.
+  std::optional<ErrorReport> PendingReport();
+  void AnswerReport(ErrorAnswer answer);
+
+  bool IsReportEvent(const SDL_Event& event) const { return event.type == report_event_; }
+
+ private:
+  void Wake(Uint32 event_type);
+
+  KeyBuffer keys_;
+  FrameExchange exchange_;
+  std::atomic<bool> closing_{false};
+  std::atomic<bool> game_ended_{false};
+  int exit_status_ = 0;  // written before game_ended_ is set
+
+  // The first of three event types: a frame delivered, a report to show, the game ended.
+  Uint32 frame_event_ = 0;
+  Uint32 report_event_ = 0;
+  Uint32 end_event_ = 0;
+
+  std::mutex report_mutex_;
+  std::condition_variable report_answered_;
+  std::optional<ErrorReport> pending_report_;
+  std::optional<ErrorAnswer> answer_;
+};
+
+}  // namespace korvela

@@ -1,0 +1,235 @@
+// The window's main loop: events, the key repeat, presenting copies of the picture on a
+// deadline, and the error report's message box.
+#include "screen/sdl/sdl_window.h"
+
+#include <cstdio>
+
+#include "screen/palette.h"
+#include "screen/sdl/key_translation.h"
+#include "screen/sdl/window_icon.h"
+
+namespace korvela {
+namespace {
+
+// The window asks the game for a copy of the picture this often.
+constexpr uint64_t kCopyIntervalMs = 33;
+
+constexpr int kPitch = kScreenWidth * 4;
+
+// The ids of the error report's buttons.
+constexpr int kNoButton = 0;
+constexpr int kYesButton = 1;
+
+bool IsEnter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER; }
+
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+bool SdlWindow::Open(std::string& error) {
+  // Whole pixels only: every screen pixel becomes a square block, letterboxed at 4:3.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Smaller than the screen would leave no whole-pixel scale to show it at.
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  SetWindowIcon(window_);
+
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kScreenWidth, kScreenHeight);
+  if (texture_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  // The game reads key presses, not typed text.
+  SDL_StopTextInput();
+  argb_.resize(kPixelCount);
+  Present(frame_);
+  return true;
+}
+
+void SdlWindow::Run(SdlHost& host) {
+  // The deadline advances by whole intervals, so the copies keep their pace however late a
+  // wake-up comes.
+  uint64_t next_copy = SDL_GetTicks64() + kCopyIntervalMs;
+  while (!host.game_ended()) {
+    uint64_t now = SDL_GetTicks64();
+    uint64_t deadline = next_copy;
+    if (repeat_.active() && repeat_.next_due() < deadline) deadline = repeat_.next_due();
+
+    SDL_Event event;
+    const bool got_event = deadline > now
+                               ? SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now))
+                               : SDL_PollEvent(&event);
+    if (got_event) {
+      Handle(event, host);
+      while (SDL_PollEvent(&event)) Handle(event, host);
+    }
+
+    now = SDL_GetTicks64();
+    PressRepeats(now, host);
+    if (now >= next_copy) {
+      host.exchange().RequestCopy();
+      // A game thread sleeping in a wait answers the request when it wakes.
+      host.Keys().Notify();
+      while (next_copy <= now) next_copy += kCopyIntervalMs;
+    }
+    if (host.exchange().TakeFresh(frame_)) Present(frame_);
+  }
+}
+
+void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
+  switch (event.type) {
+    case SDL_QUIT:
+      host.RequestClose();
+      return;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key, host);
+      return;
+    case SDL_KEYUP:
+      if (repeat_.Holds(event.key.keysym.sym)) {
+        PressRepeats(EventTime(event.key.timestamp), host);
+        repeat_.Stop();
+      }
+      return;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        PressRepeats(EventTime(event.window.timestamp), host);
+        repeat_.Stop();
+      } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        host.RequestClose();
+      } else {
+        HandleWindowEvent(event.window);
+      }
+      return;
+    default:
+      if (host.IsReportEvent(event)) ShowErrorReport(host);
+      return;
+  }
+}
+
+void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
+  // The program makes its own repeat; the system's repeat events are not presses.
+  if (event.repeat != 0) return;
+  const uint64_t time = EventTime(event.timestamp);
+  // Another key going down ends the repeat of the one held before.
+  PressRepeats(time, host);
+  repeat_.Stop();
+
+  const SDL_Keycode keycode = event.keysym.sym;
+  if (IsEnter(keycode) && (event.keysym.mod & KMOD_ALT) != 0) {
+    // The window's own key: it never reaches the game.
+    ToggleFullscreen();
+    return;
+  }
+  const Translation translation = TranslateKey(keycode, event.keysym.mod);
+  if (IsModifierKey(keycode) || translation.kind == PressKind::kWithoutKey) {
+    host.Keys().PressWithoutKey();
+    return;
+  }
+  host.Keys().Press(translation.key);
+  repeat_.Start(keycode, translation.key, time);
+}
+
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      // X keeps no copy of the window's content: what was covered must be drawn again.
+      Redraw();
+      return;
+    default:
+      return;
+  }
+}
+
+void SdlWindow::PressRepeats(uint64_t time, SdlHost& host) {
+  const int count = repeat_.TakeDue(time);
+  for (int i = 0; i < count; ++i) host.Keys().Press(repeat_.key());
+}
+
+void SdlWindow::ShowErrorReport(SdlHost& host) {
+  const std::optional<ErrorReport> report = host.PendingReport();
+  // After a close the game thread stops waiting for its answer by itself.
+  if (!report || host.closing()) return;
+  // The box takes the player's attention: a key held when it opens does not go on repeating.
+  repeat_.Stop();
+
+  const std::string title = report->Title();
+  const std::string text = report->Text();
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kYesButton, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kNoButton, "No"},
+  };
+  const SDL_MessageBoxData box = {
+      SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+      window_,
+      title.c_str(),
+      text.c_str(),
+      SDL_arraysize(buttons),
+      buttons,
+      nullptr,
+  };
+  int button = -1;
+  ErrorAnswer answer = ErrorAnswer::kYes;
+  if (SDL_ShowMessageBox(&box, &button) != 0) {
+    std::fprintf(stderr, "korvela: the error report cannot be shown: %s\n", SDL_GetError());
+    answer = ErrorAnswer::kUnavailable;
+  } else if (button == kNoButton) {
+    answer = ErrorAnswer::kNo;
+  }
+  // A box closed without a button (-1) counts as Yes: the player loses nothing by it.
+
+  // Keys typed while the box was open reach the buffer before the game goes on, in their order.
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) Handle(event, host);
+  host.AnswerReport(answer);
+}
+
+void SdlWindow::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Redraw();
+}
+
+void SdlWindow::Present(const PixelArray& frame) {
+  ConvertToArgb(frame, argb_.data());
+  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kPitch);
+  Redraw();
+}
+
+void SdlWindow::Redraw() {
+  // The bars around a letterboxed picture are black.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+uint64_t SdlWindow::EventTime(Uint32 timestamp) {
+  const uint64_t now = SDL_GetTicks64();
+  // The event's 32-bit stamp lies a little before now; the difference survives the wrap.
+  const uint32_t behind = static_cast<uint32_t>(now) - timestamp;
+  return behind <= now ? now - behind : now;
+}
+
+}  // namespace korvela

@@ -1,0 +1,54 @@
+// The window on the main thread: events, keys and their repeat, presenting the picture, the
+// error report's message box.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/picture.h"
+#include "screen/sdl/key_repeat.h"
+#include "screen/sdl/sdl_host.h"
+
+namespace korvela {
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens the 640 x 480 window captioned "Untitled"; on failure says why in `error`.
+  bool Open(std::string& error);
+
+  // Runs the window until the game thread has ended, whatever ended it.
+  void Run(SdlHost& host);
+
+ private:
+  void Handle(const SDL_Event& event, SdlHost& host);
+  void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  // Gives the key buffer the repeats of the held key that fall due up to `time`.
+  void PressRepeats(uint64_t time, SdlHost& host);
+  void ShowErrorReport(SdlHost& host);
+  void ToggleFullscreen();
+
+  void Present(const PixelArray& frame);
+  // Shows the last frame again, after an expose or a change of size.
+  void Redraw();
+
+  // An event's time on the clock of SDL_GetTicks64.
+  static uint64_t EventTime(Uint32 timestamp);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  PixelArray frame_{};
+  std::vector<uint32_t> argb_;
+  KeyRepeat repeat_;
+};
+
+}  // namespace korvela
