@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace korvela {
 namespace {
@@ -177,6 +179,55 @@ TEST(PictureTest, StartsBlackAndReportsChanges) {
   EXPECT_FALSE(picture.TakeChanged());
   picture.Dot(1, 1, 3);
   EXPECT_TRUE(picture.TakeChanged());
+}
+
+}  // namespace
+}  // namespace korvela
+
+namespace korvela {
+namespace {
+
+// The fill's definition, step by step: every pixel reached from the seed through left, right, up
+// and down steps over pixels not of the border colour.
+Picture ReferenceFill(const Picture& start, int x, int y, int fill, int border) {
+  Picture result = start;
+  if (start.At(x, y) == border) return result;
+  std::vector<bool> reached(kPixelCount, false);
+  std::vector<std::pair<int, int>> queue = {{x, y}};
+  reached[y * kScreenWidth + x] = true;
+  while (!queue.empty()) {
+    const auto [px, py] = queue.back();
+    queue.pop_back();
+    result.Dot(px, py, fill);
+    for (const auto& [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+      if (nx < 0 || ny < 0 || nx >= kScreenWidth || ny >= kScreenHeight) continue;
+      if (reached[ny * kScreenWidth + nx] || start.At(nx, ny) == border) continue;
+      reached[ny * kScreenWidth + nx] = true;
+      queue.push_back({nx, ny});
+    }
+  }
+  return result;
+}
+
+TEST(PictureTest, FloodFillPaintsExactlyWhatItsDefinitionReaches) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 40; ++round) {
+    Picture picture;
+    // Random mazes of a few colours, dense enough to make ragged, winding regions.
+    std::uniform_int_distribution<int> color(0, 3);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        if (random() % 100 < 38) picture.Dot(x, y, color(random));
+      }
+    }
+    const int x = random() % kScreenWidth;
+    const int y = random() % kScreenHeight;
+    const int fill = color(random);
+    const int border = color(random);
+    const Picture expected = ReferenceFill(picture, x, y, fill, border);
+    picture.FloodFill(x, y, fill, border);
+    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;
+  }
 }
 
 }  // namespace

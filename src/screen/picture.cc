@@ -20,7 +20,11 @@ int RoundedQuotient(long numerator, long denominator) {
 
 }  // namespace
 
-Picture::Picture() : fill_stamp_(kPixelCount, 0) {}
+Picture::Picture() = default;
+
+void Picture::TouchRows(int y1, int y2) {
+  for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_versions_[band];
+}
 
 bool Picture::TakeChanged() {
   const bool changed = changed_;
@@ -31,12 +35,14 @@ bool Picture::TakeChanged() {
 void Picture::Fill(int color) {
   std::memset(pixels_.data(), color, pixels_.size());
   changed_ = true;
+  TouchRows(0, kScreenHeight - 1);
 }
 
 void Picture::Dot(int x, int y, int color) {
   if (!OnScreen(x, y)) return;
   pixels_[y * kScreenWidth + x] = static_cast<uint8_t>(color);
   changed_ = true;
+  ++band_versions_[y / kBandHeight];
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, int color) {
@@ -78,6 +84,7 @@ void Picture::Box(int x1, int y1, int x2, int y2, int color) {
   const int top = std::max(y1, 0);
   const int bottom = std::min(y2, kScreenHeight - 1);
   if (left > right || top > bottom) return;
+  TouchRows(top, bottom);
   const auto c = static_cast<uint8_t>(color);
   if (y1 == top) Span(left, right, y1, c);
   if (y2 == bottom) Span(left, right, y2, c);
@@ -96,54 +103,84 @@ void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
   const int top = std::max(y1, 0);
   const int bottom = std::min(y2, kScreenHeight - 1);
   if (left > right || top > bottom) return;
+  TouchRows(top, bottom);
   for (int y = top; y <= bottom; ++y) Span(left, right, y, static_cast<uint8_t>(color));
 }
 
-// A span fill. The stamp marks what this fill has painted, because pixels of the fill colour are
-// not a boundary and so cannot tell it; the work list grows as needed and never drops a span.
+// A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
+// has painted already: it paints with a marker value outside the palette first and gives the
+// marked pixels their colour at the end. Each work item is a span just painted and the row still
+// to explore beside it, so a row is scanned again only where a run reaches past its parent. The
+// work list grows as needed and never drops a span.
 void Picture::FloodFill(int x, int y, int fill, int border) {
   if (!OnScreen(x, y)) return;
+  constexpr uint8_t kPainted = 0x10;
   const auto border_color = static_cast<uint8_t>(border);
-  const auto fill_color = static_cast<uint8_t>(fill);
-  if (pixels_[y * kScreenWidth + x] == border_color) return;
-  changed_ = true;
-  if (++stamp_ == 0) {
-    std::fill(fill_stamp_.begin(), fill_stamp_.end(), 0);
-    stamp_ = 1;
-  }
-  const uint16_t stamp = stamp_;
   uint8_t* pixels = pixels_.data();
-  uint16_t* painted = fill_stamp_.data();
-  auto open = [&](int i) { return pixels[i] != border_color && painted[i] != stamp; };
+  if (pixels[y * kScreenWidth + x] == border_color) return;
+  changed_ = true;
+  auto open = [pixels, border_color](int x, int y) {
+    const uint8_t pixel = pixels[y * kScreenWidth + x];
+    return pixel != border_color && pixel != kPainted;
+  };
+  auto paint = [pixels](int x, int y) { pixels[y * kScreenWidth + x] = kPainted; };
 
+  int top = y, bottom = y, leftmost = x, rightmost = x;
   fill_work_.clear();
-  fill_work_.push_back(y * kScreenWidth + x);
+  // A work item (row, left, right, direction): the row before it, row - direction, was painted
+  // from left to right; the row itself is to be explored.
+  auto push = [this](int row, int left, int right, int direction) {
+    if (row < 0 || row >= kScreenHeight) return;
+    fill_work_.insert(fill_work_.end(), {row, left, right, direction});
+  };
+  // The seed's row is explored first, as if painted from the row below; the row below it is
+  // explored as if painted from the seed's row.
+  push(y + 1, x, x, 1);
+  push(y, x, x, -1);
   while (!fill_work_.empty()) {
-    const int seed = fill_work_.back();
-    fill_work_.pop_back();
-    if (!open(seed)) continue;
-    const int row = seed / kScreenWidth;
-    const int row_start = row * kScreenWidth;
-    int left = seed;
-    while (left > row_start && open(left - 1)) --left;
-    int right = seed;
-    while (right < row_start + kScreenWidth - 1 && open(right + 1)) ++right;
-    for (int i = left; i <= right; ++i) {
-      pixels[i] = fill_color;
-      painted[i] = stamp;
+    const int direction = fill_work_.end()[-1];
+    const int parent_right = fill_work_.end()[-2];
+    const int parent_left = fill_work_.end()[-3];
+    const int row = fill_work_.end()[-4];
+    fill_work_.resize(fill_work_.size() - 4);
+
+    int column = parent_left;
+    while (column >= 0 && open(column, row)) paint(column--, row);
+    bool in_run = column < parent_left;
+    int run_start = column + 1;
+    if (in_run) {
+      // The run reaches left beyond its parent, so it may turn back round the parent's end.
+      if (run_start < parent_left) push(row - direction, run_start, parent_left - 1, -direction);
+      column = parent_left + 1;
     }
-    // One seed for every run of open pixels in the rows above and below the span.
-    for (int neighbour_row : {row - 1, row + 1}) {
-      if (neighbour_row < 0 || neighbour_row >= kScreenHeight) continue;
-      const int offset = (neighbour_row - row) * kScreenWidth;
-      bool in_run = false;
-      for (int i = left; i <= right; ++i) {
-        const bool is_open = open(i + offset);
-        if (is_open && !in_run) fill_work_.push_back(i + offset);
-        in_run = is_open;
+    for (;;) {
+      if (in_run) {
+        while (column < kScreenWidth && open(column, row)) paint(column++, row);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+        leftmost = std::min(leftmost, run_start);
+        rightmost = std::max(rightmost, column - 1);
+        push(row + direction, run_start, column - 1, direction);
+        if (column > parent_right + 1) {
+          push(row - direction, parent_right + 1, column - 1, -direction);
+        }
       }
+      // Step over the closed pixel and look for the next open one under the parent.
+      ++column;
+      while (column <= parent_right && !open(column, row)) ++column;
+      if (column > parent_right) break;
+      run_start = column;
+      in_run = true;
     }
   }
+  const auto fill_color = static_cast<uint8_t>(fill);
+  for (int row = top; row <= bottom; ++row) {
+    uint8_t* p = pixels + row * kScreenWidth;
+    for (int column = leftmost; column <= rightmost; ++column) {
+      if (p[column] == kPainted) p[column] = fill_color;
+    }
+  }
+  TouchRows(top, bottom);
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.

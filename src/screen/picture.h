@@ -26,6 +26,14 @@ class Picture {
   bool TakeChanged();
   void MarkChanged() { changed_ = true; }
 
+  // Each 16-pixel band of rows (one text row) counts the drawing that may have changed it, so the
+  // text grid can tell that a cell still shows the glyph it printed there.
+  static constexpr int kBandHeight = 16;
+  static constexpr int kBands = kScreenHeight / kBandHeight;
+  uint32_t BandVersion(int band) const { return band_versions_[band]; }
+  // Rows y1 to y2 (on the screen, y1 <= y2) may have changed.
+  void TouchRows(int y1, int y2);
+
   void Fill(int color);
   void Dot(int x, int y, int color);
   // One pixel per step of the longer axis (vertical when the axes are equal); the other
@@ -47,10 +55,8 @@ class Picture {
 
   PixelArray pixels_{};
   bool changed_ = true;
+  std::array<uint32_t, kBands> band_versions_{};
 
-  // The flood fill's own record of what it painted: the fill colour cannot tell it.
-  std::vector<uint16_t> fill_stamp_;
-  uint16_t stamp_ = 0;
   std::vector<int> fill_work_;
 };
 

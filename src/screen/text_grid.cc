@@ -52,6 +52,7 @@ void TextGrid::ClearRow(int row) {
   row = std::clamp(row, 1, kTextRows);
   std::memset(picture_.Row((row - 1) * kCellHeight), background_, kScreenWidth * kCellHeight);
   picture_.MarkChanged();
+  picture_.TouchRows((row - 1) * kCellHeight, row * kCellHeight - 1);
 }
 
 void TextGrid::SetColor(int foreground, int background) {
@@ -88,10 +89,21 @@ void TextGrid::LineBreak() {
     std::memmove(picture_.Row(0), picture_.Row(kCellHeight), row_bytes * (kLastScrollingRow - 1));
     std::memset(picture_.Row((kLastScrollingRow - 1) * kCellHeight), background_, row_bytes);
     picture_.MarkChanged();
+    picture_.TouchRows(0, kLastScrollingRow * kCellHeight - 1);
   }
 }
 
 void TextGrid::PutGlyph(unsigned char character) {
+  // The counter readouts print mostly the same glyphs again and again: skip those that would
+  // change no pixel.
+  const uint32_t band_version = picture_.BandVersion(row_ - 1);
+  CellMemo& memo = memos_[row_ - 1][column_ - 1];
+  if (memo.valid && memo.character == character && memo.foreground == foreground_ &&
+      memo.background == background_ && memo.band_version == band_version) {
+    return;
+  }
+  memo = {true, character, static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_),
+          band_version};
   const uint64_t foreground = kEveryByte * static_cast<uint8_t>(foreground_);
   const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
   const int x = (column_ - 1) * kCellWidth;

@@ -1,6 +1,8 @@
 // The 80 x 30 text grid over the picture: cursor, colours, printing with wrap and scroll.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,7 +50,18 @@ class TextGrid {
   void LineBreak();
   void PutGlyph(unsigned char character);
 
+  // What each cell was last printed with, and the version of its band of rows at that moment:
+  // while nothing else drew there, printing the same glyph again would change no pixel.
+  struct CellMemo {
+    bool valid = false;
+    unsigned char character = 0;
+    uint8_t foreground = 0;
+    uint8_t background = 0;
+    uint32_t band_version = 0;
+  };
+
   Picture& picture_;
+  std::array<std::array<CellMemo, kTextColumns>, kTextRows> memos_{};
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 15;
