@@ -1,0 +1,210 @@
+// The game's hot paths measured against one full-screen clear of the same picture, with targets.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench_host.h"
+#include "game/game.h"
+#include "screen/palette.h"
+#include "view/map_view.h"
+
+namespace korvela::bench {
+namespace {
+
+// A game after start-up on a host that never closes.
+struct BenchGame {
+  BenchHost host;
+  ScreenServices services{host};
+  Game game{services};
+
+  BenchGame() { StartUp(game); }
+
+  // Puts the player on a cell with the view offsets that movement keeps.
+  void PlaceAt(int cell) {
+    game.state.PlayerCell = cell;
+    game.state.ViewOffsetX = 40 * ColumnOf(cell) - 360;
+    game.state.ViewOffsetY = 40 * RowOf(cell) - 280;
+  }
+};
+
+bool Enterable(const WorldMap& world, int cell) {
+  const TerrainCode code = world[cell];
+  return code != TerrainCode::Water && code != TerrainCode::Mountain &&
+         code != TerrainCode::HorizontalWall && code != TerrainCode::VerticalWall;
+}
+
+// The yardstick: one clear of the whole 640 x 480 picture. The colour alternates so that no
+// clear can be skipped as changing nothing, and the compiler must keep every store.
+void BM_ScreenClear(benchmark::State& state) {
+  BenchGame bench;
+  int color = 0;
+  for (auto _ : state) {
+    bench.services.SetColor(15, color);
+    bench.services.ClearScreen();
+    color ^= 1;
+    benchmark::DoNotOptimize(bench.services.picture().pixels().data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The pass at the start cell, over a picture that already shows the view.
+void BM_StartPass(benchmark::State& state) {
+  BenchGame bench;
+  bench.PlaceAt(1798);
+  DrawMapPass(bench.game);
+  for (auto _ : state) {
+    DrawMapPass(bench.game);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The longest pass: with the player in row 61 it visits all 5978 cells.
+void BM_WorstPass(benchmark::State& state) {
+  BenchGame bench;
+  bench.PlaceAt(CellIndex(61, 10));
+  if (!Enterable(bench.game.world, bench.game.state.PlayerCell)) {
+    state.SkipWithError("row 61, column 10 cannot be entered on this map");
+    return;
+  }
+  DrawMapPass(bench.game);
+  for (auto _ : state) {
+    DrawMapPass(bench.game);
+    benchmark::ClobberMemory();
+  }
+}
+
+// A whole exploration pass in which the step really happens: Right and Left in turn along two
+// neighbouring cells that can both be entered, east of the start.
+void BM_ExplorationPassWithStep(benchmark::State& state) {
+  BenchGame bench;
+  int cell = 1799;
+  while (!(Enterable(bench.game.world, cell) && Enterable(bench.game.world, cell + 1))) ++cell;
+  bench.PlaceAt(cell);
+  ExplorationPass(bench.game);
+  bool right = true;
+  int steps = 0;
+  for (auto _ : state) {
+    const int before = bench.game.state.PlayerCell;
+    bench.host.Keys().Press(right ? kRightKey : kLeftKey);
+    ExplorationPass(bench.game);
+    steps += bench.game.state.PlayerCell != before;
+    right = !right;
+    benchmark::ClobberMemory();
+  }
+  if (steps != state.iterations()) state.SkipWithError("a pass did not step");
+}
+
+// The window's conversion of one frame of palette indices into 32-bit pixels.
+void BM_ConvertToArgb(benchmark::State& state) {
+  BenchGame bench;
+  bench.PlaceAt(1798);
+  DrawMapPass(bench.game);
+  std::vector<uint32_t> argb(kPixelCount);
+  for (auto _ : state) {
+    ConvertToArgb(bench.services.picture().pixels(), argb.data());
+    benchmark::DoNotOptimize(argb.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// One pass of the title menu with no key waiting: it redraws the whole menu.
+void BM_TitleMenuPass(benchmark::State& state) {
+  BenchGame bench;
+  bench.game.state.MenuSelection = 1;
+  TitleMenuPass(bench.game);
+  for (auto _ : state) {
+    if (TitleMenuPass(bench.game)) state.SkipWithError("the menu pass left the menu");
+    benchmark::ClobberMemory();
+  }
+}
+
+constexpr int kRepetitions = 15;
+
+#define KORVELA_BENCH(fn)          \
+  BENCHMARK(fn)                    \
+      ->Repetitions(kRepetitions)  \
+      ->ReportAggregatesOnly(true) \
+      ->Unit(benchmark::kMicrosecond)
+
+KORVELA_BENCH(BM_ScreenClear);
+KORVELA_BENCH(BM_StartPass);
+KORVELA_BENCH(BM_WorstPass);
+KORVELA_BENCH(BM_ExplorationPassWithStep);
+KORVELA_BENCH(BM_ConvertToArgb);
+KORVELA_BENCH(BM_TitleMenuPass);
+
+// Collects the medians while the console shows the usual report.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred) {
+        // Nanoseconds, whatever unit the run reports in.
+        medians_[run.run_name.function_name] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  const std::map<std::string, double>& medians() const { return medians_; }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+struct Row {
+  const char* function;
+  const char* name;
+  double target;  // in screen-clears; 0 for none
+};
+
+constexpr Row kRows[] = {
+    {"BM_ScreenClear", "screen clear (yardstick)", 0},
+    {"BM_StartPass", "map pass at the start", 120},
+    {"BM_WorstPass", "worst map pass (row 61)", 250},
+    {"BM_ExplorationPassWithStep", "exploration pass with a step", 0},
+    {"BM_ConvertToArgb", "frame conversion to ARGB", 40},
+    {"BM_TitleMenuPass", "title menu pass", 3},
+};
+
+// Prints the table of medians in screen-clears; returns how many targets were missed.
+int PrintTable(const std::map<std::string, double>& medians) {
+  const auto yardstick = medians.find("BM_ScreenClear");
+  if (yardstick == medians.end()) return 0;
+  const double clear_ns = yardstick->second;
+  int missed = 0;
+  std::printf("\n%-30s %12s %14s %8s\n", "measured", "median", "screen-clears", "target");
+  for (const Row& row : kRows) {
+    const auto found = medians.find(row.function);
+    if (found == medians.end()) continue;
+    const double clears = found->second / clear_ns;
+    std::string target = "-";
+    if (row.target > 0) {
+      const bool met = clears <= row.target;
+      missed += !met;
+      target = (met ? "<= " : "MISSED ") + std::to_string(static_cast<int>(row.target));
+    }
+    std::printf("%-30s %9.1f us %14.1f %8s\n", row.name, found->second / 1000.0, clears,
+                target.c_str());
+  }
+  return missed;
+}
+
+}  // namespace
+}  // namespace korvela::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  korvela::bench::MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  // A missed target shows in the table; the exit status tells a script the same.
+  return korvela::bench::PrintTable(reporter.medians()) == 0 ? 0 : 2;
+}
