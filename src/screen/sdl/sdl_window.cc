@@ -22,6 +22,18 @@ constexpr int kYesButton = 1;
 
 bool IsEnter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER; }
 
+const char* AnswerName(ErrorAnswer answer, int button) {
+  switch (answer) {
+    case ErrorAnswer::kNo:
+      return "no";
+    case ErrorAnswer::kUnavailable:
+      return "unavailable";
+    case ErrorAnswer::kYes:
+      break;
+  }
+  return button == kYesButton ? "yes" : "closed";
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() {
@@ -103,15 +115,12 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       HandleKeyDown(event.key, host);
       return;
     case SDL_KEYUP:
-      if (repeat_.Holds(event.key.keysym.sym)) {
-        PressRepeats(EventTime(event.key.timestamp), host);
-        repeat_.Stop();
-      }
+      if (repeat_.Holds(event.key.keysym.sym))
+        EndRepeat(EventTime(event.key.timestamp), "release", host);
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        PressRepeats(EventTime(event.window.timestamp), host);
-        repeat_.Stop();
+        EndRepeat(EventTime(event.window.timestamp), "focus lost", host);
       } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         host.RequestClose();
       } else {
@@ -141,9 +150,10 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
   const Translation translation = TranslateKey(keycode, event.keysym.mod);
   if (IsModifierKey(keycode) || translation.kind == PressKind::kWithoutKey) {
     host.Keys().PressWithoutKey();
+    trace_.Line(time, "press without key");
     return;
   }
-  host.Keys().Press(translation.key);
+  trace_.KeyPress(time, translation.key, host.Keys().Press(translation.key), false);
   repeat_.Start(keycode, translation.key, time);
 }
 
@@ -163,8 +173,17 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlWindow::PressRepeats(uint64_t time, SdlHost& host) {
+  uint64_t due = repeat_.next_due();
   const int count = repeat_.TakeDue(time);
-  for (int i = 0; i < count; ++i) host.Keys().Press(repeat_.key());
+  for (int i = 0; i < count; ++i, due += KeyRepeat::kIntervalMs) {
+    trace_.KeyPress(due, repeat_.key(), host.Keys().Press(repeat_.key()), true);
+  }
+}
+
+void SdlWindow::EndRepeat(uint64_t time, const char* why, SdlHost& host) {
+  PressRepeats(time, host);
+  repeat_.Stop();
+  trace_.Line(time, why);
 }
 
 void SdlWindow::ShowErrorReport(SdlHost& host) {
@@ -198,6 +217,11 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
     answer = ErrorAnswer::kNo;
   }
   // A box closed without a button (-1) counts as Yes: the player loses nothing by it.
+  if (trace_.enabled()) {
+    trace_.Line(SDL_GetTicks64(), "report " + title);
+    trace_.Line(SDL_GetTicks64(), "report text " + text);
+    trace_.Line(SDL_GetTicks64(), std::string("answer ") + AnswerName(answer, button));
+  }
 
   // Keys typed while the box was open reach the buffer before the game goes on, in their order.
   SDL_Event event;
@@ -208,6 +232,7 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
 void SdlWindow::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  trace_.Line(SDL_GetTicks64(), fullscreen ? "fullscreen off" : "fullscreen on");
   Redraw();
 }
 

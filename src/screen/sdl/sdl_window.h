@@ -11,6 +11,7 @@
 #include "screen/picture.h"
 #include "screen/sdl/key_repeat.h"
 #include "screen/sdl/sdl_host.h"
+#include "screen/sdl/trace.h"
 
 namespace korvela {
 
@@ -33,6 +34,8 @@ class SdlWindow {
   void HandleWindowEvent(const SDL_WindowEvent& event);
   // Gives the key buffer the repeats of the held key that fall due up to `time`.
   void PressRepeats(uint64_t time, SdlHost& host);
+  // The held key went up or the window lost the focus at `time`: the repeat ends there.
+  void EndRepeat(uint64_t time, const char* why, SdlHost& host);
   void ShowErrorReport(SdlHost& host);
   void ToggleFullscreen();
 
@@ -49,6 +52,7 @@ class SdlWindow {
   PixelArray frame_{};
   std::vector<uint32_t> argb_;
   KeyRepeat repeat_;
+  Trace trace_;
 };
 
 }  // namespace korvela

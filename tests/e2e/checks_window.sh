@@ -1,0 +1,184 @@
+# The checks of the window itself: caption and size, closing and signals from every phase, the
+# resized and fullscreen window, and the installed program.
+# shellcheck shell=bash
+
+# The headless pictures that the window checks compare against: a whole title pass, and the title
+# with the highlight moved down once.
+title_tokens="polls:2"
+
+check_window() {
+  start_x
+  start_game
+  local x y w h
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "640 x 480" ]] || fail "the client area is $w x $h"
+  xprop -id "$game_window" WM_NAME | grep -q '= "Untitled"$' || fail "caption: $(xprop -id "$game_window" WM_NAME)"
+  note "caption \"Untitled\", client area 640 x 480 at ($x, $y)"
+  expect_picture title "$title_tokens"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
+# Brings the game into a phase: title, history (the wait of the history screen), exploration
+# (in the middle of its passes), end (the wait of the orderly end).
+enter_phase() {
+  case $1 in
+    title) ;;
+    history) type_keys 20 Return ;;
+    exploration) type_keys 20 Return space ;;
+    end) type_keys 20 Down Down Return ;;
+  esac
+  sleep 0.3
+  still_running
+}
+
+# Every phase ends at once, with status 0, when the window is closed.
+check_close_window() {
+  start_x
+  local phase
+  for phase in title history exploration end; do
+    start_game
+    enter_phase "$phase"
+    local children
+    children=$(pgrep -P "$game_pid" | tr '\n' ' ')
+    close_window
+    wait_for_end 1000
+    expect_status 0
+    note "closed in the $phase phase"
+    no_process_left "$children"
+  done
+}
+
+# SIGTERM and SIGINT end the program like closing its window.
+check_signals() {
+  start_x
+  local phase signal
+  for signal in TERM INT; do
+    for phase in title history exploration end; do
+      start_game
+      enter_phase "$phase"
+      kill -"$signal" "$game_pid"
+      wait_for_end 1000
+      expect_status 0
+      note "SIG$signal in the $phase phase"
+    done
+  done
+}
+
+# no_process_left "PIDS": none of the processes the game had started is still there.
+no_process_left() {
+  local pid
+  for pid in $1; do
+    kill -0 "$pid" 2>/dev/null && fail "process $pid of the game is left behind"
+  done
+  return 0
+}
+
+# Resized to twice its size, the window shows every pixel as a 2 x 2 block; resized to a shape
+# that is not 4:3, the picture keeps its whole-pixel scale and is centred between black bars.
+check_resize() {
+  start_x 1280x960
+  start_game
+  # With no window manager the window stays where it is put: at the corner it fits the screen.
+  xdotool windowmove --sync "$game_window" 0 0 || fail "cannot move the window"
+  xdotool windowsize --sync "$game_window" 1280 960 || fail "cannot resize the window"
+  sleep 0.3
+  local x y w h
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "1280 x 960" ]] || fail "resized to $w x $h"
+  render title "$title_tokens"
+  shots double 3
+  local result
+  result=$("$E2E_PIXELS" "$work/title.ppm" --scale 2 "$work"/double-[1-3].ppm) ||
+    fail "at 1280 x 960: $result"
+  note "1280 x 960 shows each pixel as a 2 x 2 block: $result"
+
+  # 1000 x 700 allows only the scale 1: the picture sits in the middle, the rest is black.
+  xdotool windowsize --sync "$game_window" 1000 700 || fail "cannot resize the window"
+  sleep 0.3
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "1000 x 700" ]] || fail "resized to $w x $h"
+  shots wide 1
+  convert "$work/wide-1.ppm" -crop 640x480+180+110 +repage -depth 8 "ppm:$work/wide-middle.ppm"
+  result=$("$E2E_PIXELS" "$work/title.ppm" "$work/wide-middle.ppm") ||
+    fail "at 1000 x 700 the middle is not the picture: $result"
+  local colours
+  colours=$(convert "$work/wide-1.ppm" -fill black -draw "rectangle 180,110 819,589" \
+    -unique-colors -format "%k" info:)
+  [[ $colours == 1 ]] || fail "the bars around the picture are not all black"
+  note "1000 x 700 letterboxes the picture at scale 1 between black bars"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
+# Alt+Enter switches to fullscreen and back, and no key of it reaches the game.
+check_fullscreen() {
+  start_x 1280x960
+  # Fullscreen is the window manager's to grant: SDL asks for it by _NET_WM_STATE.
+  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+  start_game
+  local x y w h
+  type_keys 20 alt+Return
+  sleep 0.5
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "1280 x 960" ]] || fail "fullscreen is $w x $h"
+  render title "$title_tokens"
+  shots full 3
+  local result
+  result=$("$E2E_PIXELS" "$work/title.ppm" --scale 2 "$work"/full-[1-3].ppm) ||
+    fail "fullscreen: $result"
+  note "fullscreen 1280 x 960 at ($x, $y): $result"
+  type_keys 20 alt+Return
+  sleep 0.5
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "640 x 480" ]] || fail "back from fullscreen at $w x $h"
+  expect_picture windowed "$title_tokens"
+  (($(trace_count 'fullscreen (on|off)') == 2)) || fail "the trace shows no two switches"
+  (($(trace_count ' key ') == 0)) || fail "a key reached the game: $(grep ' key ' "$trace")"
+  note "Alt+Enter put no key into the buffer"
+  # The game still takes keys: Down moves the highlight to the second item.
+  type_keys 20 Down
+  sleep 0.2
+  expect_picture moved "Down polls:2"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
+# cmake --install puts the program, its desktop entry and its icon into the prefix, and the
+# installed program runs.
+check_install() {
+  : "${KORVELA_BUILD_DIR:?the build folder}"
+  local prefix="$work/prefix"
+  cmake --install "$KORVELA_BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+  local entry="$prefix/share/applications/korvela.desktop"
+  local icon="$prefix/share/icons/hicolor/48x48/apps/korvela.png"
+  [[ -x $prefix/bin/korvela ]] || fail "no bin/korvela"
+  [[ -f $entry ]] || fail "no desktop entry"
+  grep -qx 'Exec=korvela' "$entry" || fail "the desktop entry does not start korvela"
+  grep -qx 'Icon=korvela' "$entry" || fail "the desktop entry names no icon"
+  grep -qx 'Type=Application' "$entry" || fail "the desktop entry is no application"
+  [[ -f $icon ]] || fail "no icon"
+  [[ $(identify -format "%w x %h" "$icon") == "48 x 48" ]] || fail "the icon is not 48 x 48"
+  # The castle square sits at (4, 4): green ground between the towers, dark grey towers, the
+  # brown door, black outside the square.
+  local want at
+  for want in "0,0 #000000" "24,14 #00AA00" "10,20 #555555" "34,30 #555555" "24,36 #AA5500"; do
+    at=${want% *}
+    [[ $(convert "$icon" -format "%[hex:p{$at}]" info:) == "${want#*#}" ]] ||
+      fail "the icon's pixel at ($at) is not ${want#* }"
+  done
+  note "installed bin/korvela, share/applications/korvela.desktop and the castle icon"
+  start_x
+  start_game "$prefix/bin/korvela"
+  expect_picture installed "$title_tokens"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}

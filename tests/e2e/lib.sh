@@ -1,0 +1,201 @@
+# Shared by the end-to-end checks: a private X server, the real game under it, keys, screenshots,
+# the headless game's pictures, and the cleanup of every process the check started.
+# shellcheck shell=bash
+
+set -uo pipefail
+
+: "${KORVELA:?the path of the korvela program}"
+: "${KORVELA_RENDER:?the path of korvela_render}"
+: "${E2E_X11:?the path of e2e_x11}"
+: "${E2E_PIXELS:?the path of e2e_pixels}"
+: "${E2E_MAP:?the path of e2e_map}"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvela-e2e.XXXXXX")
+xvfb_pid=""
+game_pid=""
+game_window=""
+other_pid=""
+wm_pid=""
+game_status=""
+trace="$work/trace"
+
+# The readouts at the top of the exploration screen change during every pass: the position
+# readout (row 1, columns 1 to 6) and the counter readout (row 1, columns 50 to 55).
+readout_masks=(--mask 0,0,47,15 --mask 392,0,439,15)
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [[ -s $trace ]]; then
+    echo "--- the window's trace (last lines):" >&2
+    tail -n 15 "$trace" >&2
+  fi
+  exit 1
+}
+skip() {
+  echo "SKIP: $*" >&2
+  exit 77
+}
+note() { echo "- $*"; }
+
+end_process() {
+  local pid=$1
+  [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+  [[ -n $pid ]] && wait "$pid" 2>/dev/null
+  return 0
+}
+
+cleanup() {
+  local status=$?
+  end_process "$game_pid"
+  end_process "$other_pid"
+  end_process "$wm_pid"
+  end_process "$xvfb_pid"
+  if [[ $status -ne 0 && -n ${E2E_KEEP:-} ]]; then
+    echo "kept the check's files in $work" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+
+# The milliseconds of a steady clock, for timing how soon the program ends.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+need_tools() {
+  local tool
+  for tool in xdotool xwininfo xprop import convert xset; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
+  done
+}
+
+# start_x [SIZE] [repeat-on]: a private X server that picks a free display itself. Without
+# "repeat-on" the server's own key repeat is off.
+start_x() {
+  local size=${1:-640x480} repeat_flag=-r
+  [[ ${2:-} == repeat-on ]] && repeat_flag=""
+  command -v Xvfb >/dev/null || skip "Xvfb is not installed, so no X server can be run here"
+  need_tools
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset $repeat_flag \
+    3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  local tries
+  for tries in $(seq 100); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log")"
+    sleep 0.05
+  done
+  [[ -s $work/display ]] || skip "Xvfb gave no display within 5 s"
+  export DISPLAY=":$(tr -d '\n' <"$work/display")"
+  # With no working display SDL would fall back to a window nobody sees.
+  export SDL_VIDEODRIVER=x11
+  unset WAYLAND_DISPLAY
+}
+
+# start_game [PROGRAM]: starts the game with its trace on, waits for its window and gives it the
+# focus. SIGINT is set back to its default, which a background job otherwise lacks.
+start_game() {
+  local program=${1:-$KORVELA}
+  : >"$trace"
+  KORVELA_TRACE=1 env --default-signal=INT "$program" >"$work/stdout" 2>"$trace" &
+  game_pid=$!
+  game_status=""
+  game_window=""
+  local tries
+  for tries in $(seq 100); do
+    game_window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
+    [[ -n $game_window ]] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$trace")"
+    sleep 0.05
+  done
+  [[ -n $game_window ]] || fail "no window of the game within 5 s"
+  xdotool windowfocus --sync "$game_window" || fail "the game's window takes no focus"
+  # The first passes of the title menu.
+  sleep 0.3
+}
+
+focus_game() { xdotool windowfocus --sync "$game_window"; }
+
+# Checks every key name first: xdotool takes a name it does not know without complaint.
+check_key_names() {
+  local key
+  for key in "$@"; do
+    [[ $key =~ ^(Up|Down|Left|Right|Return|Escape|space|shift|[a-z0-9]|shift\+[a-z]|alt\+Return)$ ]] ||
+      fail "the suite types no key called '$key'"
+  done
+}
+
+# type_keys DELAY_MS KEY...: taps the keys into the focused window, DELAY_MS apart (taps of the
+# same key less than about 2 ms apart would reach SDL as one press and its repeats).
+type_keys() {
+  local delay=$1
+  shift
+  check_key_names "$@"
+  xdotool key --delay "$delay" "$@"
+}
+
+# The window's client area on the root window, as a player sees it: "X Y WIDTH HEIGHT".
+window_geometry() {
+  xwininfo -id "$game_window" | awk '
+    /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^  Width:/ {w = $NF} /^  Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# shots NAME COUNT: COUNT screenshots of the window's area, about 50 ms apart, as NAME-i.ppm.
+shots() {
+  local name=$1 count=$2 i x y w h
+  read -r x y w h < <(window_geometry)
+  for ((i = 1; i <= count; i++)); do
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage -depth 8 "ppm:$work/$name-$i.ppm" ||
+      fail "no screenshot"
+    sleep 0.05
+  done
+}
+
+# render NAME TOKEN...: the picture the headless game shows for the same key script.
+render() {
+  local name=$1
+  shift
+  "$KORVELA_RENDER" "$work/$name.png" "$@" >/dev/null 2>"$work/$name.render-log" ||
+    fail "korvela_render failed for: $*"
+  convert "$work/$name.png" -depth 8 "ppm:$work/$name.ppm" || fail "cannot read $name.png"
+}
+
+# expect_picture NAME "TOKENS" [e2e_pixels options...]: the window shows the headless picture of
+# the key script TOKENS, by the most common value of each pixel over seven screenshots.
+expect_picture() {
+  local name=$1 tokens=$2
+  shift 2
+  # shellcheck disable=SC2086  # the tokens are words
+  render "$name-expected" $tokens
+  shots "$name" 7
+  local result
+  result=$("$E2E_PIXELS" "$work/$name-expected.ppm" "$@" --diff "$work/$name-diff.ppm" \
+    "$work/$name"-[1-7].ppm) || fail "$name: the window does not show the game's picture: $result"
+  note "$name: $result"
+}
+
+# Sends WM_DELETE_WINDOW, as a window manager does when the player closes the window.
+close_window() { "$E2E_X11" close "$game_window" || fail "cannot close the window"; }
+
+# wait_for_end WITHIN_MS: waits for the game to end; sets game_status, or fails if it lingers.
+wait_for_end() {
+  local within=$1 start
+  start=$(now_ms)
+  while kill -0 "$game_pid" 2>/dev/null; do
+    (($(now_ms) - start > within)) && fail "the game still runs ${within} ms later"
+    sleep 0.01
+  done
+  wait "$game_pid"
+  game_status=$?
+  note "ended with status $game_status after $(($(now_ms) - start)) ms"
+  game_pid=""
+}
+
+expect_status() {
+  [[ $game_status == "$1" ]] || fail "exit status $game_status, expected $1"
+}
+
+still_running() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended early: $(tail -n 5 "$trace")"; }
+
+# The number of trace lines that match the pattern (an extended regular expression).
+trace_count() { grep -cE "$1" "$trace"; }

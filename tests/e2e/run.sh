@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The end-to-end checks of the real program in its window: run.sh CHECK runs one of them.
+# Each starts its own X server; exit 0 passes, 77 means no X server can run here, 1 fails.
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+# shellcheck source=checks_window.sh
+source "$here/checks_window.sh"
+# shellcheck source=checks_play.sh
+source "$here/checks_play.sh"
+
+check=${1:?which check}
+declare -F "check_$check" >/dev/null || fail "no check called $check"
+started=$(now_ms)
+"check_$check"
+note "$check passed in $(($(now_ms) - started)) ms"
