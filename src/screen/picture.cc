@@ -2,6 +2,7 @@
 #include "screen/picture.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,30 @@ namespace {
 bool OnScreen(int x, int y) {
   return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// A mask with the high bit set in the word's zero bytes (and perhaps in bytes above one).
+constexpr uint64_t ZeroBytes(uint64_t word) {
+  return (word - kEveryByte) & ~word & 0x8080808080808080ull;
+}
+
+// Sets n bytes. The spans of the pictures are short (a cell is 41 pixels wide), where a few word
+// stores beat a call to memset.
+inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
+  if (n > 64) {
+    std::memset(bytes, value, n);
+  } else if (n >= 8) {
+    const uint64_t word = kEveryByte * value;
+    for (int i = 0; i + 8 <= n; i += 8) std::memcpy(bytes + i, &word, sizeof word);
+    std::memcpy(bytes + n - 8, &word, sizeof word);
+  } else {
+    for (int i = 0; i < n; ++i) bytes[i] = value;
+  }
+}
+
+// The value the flood fill marks its runs with while it works; the palette ends at 15.
+constexpr uint8_t kFillMarker = 0x10;
 
 // The nearest integer to numerator / denominator (denominator > 0), halves away from zero.
 int RoundedQuotient(long numerator, long denominator) {
@@ -72,7 +97,7 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
 }
 
 void Picture::Span(int x1, int x2, int y, uint8_t color) {
-  std::memset(&pixels_[y * kScreenWidth + x1], color, x2 - x1 + 1);
+  FillBytes(&pixels_[y * kScreenWidth + x1], color, x2 - x1 + 1);
 }
 
 void Picture::Box(int x1, int y1, int x2, int y2, int color) {
@@ -108,44 +133,53 @@ void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
 }
 
 // A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
-// has painted already: it paints with a marker value outside the palette first and gives the
-// marked pixels their colour at the end. Each work item is a span just painted and the row still
-// to explore beside it, so a row is scanned again only where a run reaches past its parent. The
-// work list grows as needed and never drops a span.
+// has painted already: it marks its runs with a value outside the palette while it works and
+// gives them their colour at the end. Each work item is a run just painted and the row still to
+// explore beside it, so a row is scanned again only where a run reaches past its parent. The
+// work lists grow as needed and never drop a run.
 void Picture::FloodFill(int x, int y, int fill, int border) {
   if (!OnScreen(x, y)) return;
-  constexpr uint8_t kPainted = 0x10;
   const auto border_color = static_cast<uint8_t>(border);
   uint8_t* pixels = pixels_.data();
   if (pixels[y * kScreenWidth + x] == border_color) return;
   changed_ = true;
-  auto open = [pixels, border_color](int x, int y) {
-    const uint8_t pixel = pixels[y * kScreenWidth + x];
-    return pixel != border_color && pixel != kPainted;
+  const auto open = [border_color](uint8_t pixel) {
+    return pixel != border_color && pixel != kFillMarker;
   };
-  auto paint = [pixels](int x, int y) { pixels[y * kScreenWidth + x] = kPainted; };
+  // The first pixel at or right of the column that is not open, eight pixels at a time: the
+  // lowest byte that a zero-byte mask flags is always a true match.
+  const uint64_t border_bytes = kEveryByte * border_color;
+  const uint64_t marker_bytes = kEveryByte * kFillMarker;
+  const auto run_end = [&](const uint8_t* line, int column) {
+    for (; column + 8 <= kScreenWidth; column += 8) {
+      uint64_t word;
+      std::memcpy(&word, line + column, sizeof word);
+      const uint64_t closed = ZeroBytes(word ^ border_bytes) | ZeroBytes(word ^ marker_bytes);
+      if (closed != 0) return column + std::countr_zero(closed) / 8;
+    }
+    while (column < kScreenWidth && open(line[column])) ++column;
+    return column;
+  };
 
-  int top = y, bottom = y, leftmost = x, rightmost = x;
   fill_work_.clear();
+  fill_runs_.clear();
   // A work item (row, left, right, direction): the row before it, row - direction, was painted
   // from left to right; the row itself is to be explored.
   auto push = [this](int row, int left, int right, int direction) {
     if (row < 0 || row >= kScreenHeight) return;
-    fill_work_.insert(fill_work_.end(), {row, left, right, direction});
+    fill_work_.push_back({row, left, right, direction});
   };
   // The seed's row is explored first, as if painted from the row below; the row below it is
   // explored as if painted from the seed's row.
   push(y + 1, x, x, 1);
   push(y, x, x, -1);
   while (!fill_work_.empty()) {
-    const int direction = fill_work_.end()[-1];
-    const int parent_right = fill_work_.end()[-2];
-    const int parent_left = fill_work_.end()[-3];
-    const int row = fill_work_.end()[-4];
-    fill_work_.resize(fill_work_.size() - 4);
+    const auto [row, parent_left, parent_right, direction] = fill_work_.back();
+    fill_work_.pop_back();
+    uint8_t* line = pixels + row * kScreenWidth;
 
     int column = parent_left;
-    while (column >= 0 && open(column, row)) paint(column--, row);
+    while (column >= 0 && open(line[column])) --column;
     bool in_run = column < parent_left;
     int run_start = column + 1;
     if (in_run) {
@@ -155,11 +189,9 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
     }
     for (;;) {
       if (in_run) {
-        while (column < kScreenWidth && open(column, row)) paint(column++, row);
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        leftmost = std::min(leftmost, run_start);
-        rightmost = std::max(rightmost, column - 1);
+        column = run_end(line, column);
+        FillBytes(line + run_start, kFillMarker, column - run_start);
+        fill_runs_.push_back({row, run_start, column});
         push(row + direction, run_start, column - 1, direction);
         if (column > parent_right + 1) {
           push(row - direction, parent_right + 1, column - 1, -direction);
@@ -167,18 +199,18 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
       }
       // Step over the closed pixel and look for the next open one under the parent.
       ++column;
-      while (column <= parent_right && !open(column, row)) ++column;
+      while (column <= parent_right && !open(line[column])) ++column;
       if (column > parent_right) break;
       run_start = column;
       in_run = true;
     }
   }
-  const auto fill_color = static_cast<uint8_t>(fill);
-  for (int row = top; row <= bottom; ++row) {
-    uint8_t* p = pixels + row * kScreenWidth;
-    for (int column = leftmost; column <= rightmost; ++column) {
-      if (p[column] == kPainted) p[column] = fill_color;
-    }
+  int top = y, bottom = y;
+  for (const FillRun& run : fill_runs_) {
+    FillBytes(pixels + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
+              run.end - run.left);
+    top = std::min(top, run.row);
+    bottom = std::max(bottom, run.row);
   }
   TouchRows(top, bottom);
 }

@@ -57,7 +57,15 @@ class Picture {
   bool changed_ = true;
   std::array<uint32_t, kBands> band_versions_{};
 
-  std::vector<int> fill_work_;
+  // The flood fill's work list and the runs it painted, kept to spare allocations.
+  struct FillWork {
+    int row, left, right, direction;
+  };
+  struct FillRun {
+    int row, left, end;
+  };
+  std::vector<FillWork> fill_work_;
+  std::vector<FillRun> fill_runs_;
 };
 
 }  // namespace korvela

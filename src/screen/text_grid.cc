@@ -11,17 +11,25 @@ namespace korvela {
 namespace {
 
 // For each glyph row, a mask with 0xFF in every byte whose pixel is set, leftmost pixel first.
-constexpr std::array<uint64_t, 256> kRowMasks = [] {
-  std::array<uint64_t, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits) {
-    uint64_t mask = 0;
-    for (int pixel = 0; pixel < 8; ++pixel) {
-      if (bits & (0x80 >> pixel)) mask |= uint64_t{0xFF} << (8 * pixel);
-    }
-    masks[bits] = mask;
+constexpr uint64_t RowMask(uint8_t bits) {
+  uint64_t mask = 0;
+  for (int pixel = 0; pixel < 8; ++pixel) {
+    if (bits & (0x80 >> pixel)) mask |= uint64_t{0xFF} << (8 * pixel);
   }
+  return mask;
+}
+
+// Every glyph's rows as masks, made once, so a glyph is drawn with one blend per row.
+const auto& GlyphMasks() {
+  static const auto masks = [] {
+    std::array<std::array<uint64_t, kCellHeight>, 256> table{};
+    for (int glyph = 0; glyph < 256; ++glyph) {
+      for (int row = 0; row < kCellHeight; ++row) table[glyph][row] = RowMask(kFont8x16[glyph][row]);
+    }
+    return table;
+  }();
   return masks;
-}();
+}
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
@@ -31,8 +39,16 @@ static_assert(std::endian::native == std::endian::little);
 }  // namespace
 
 std::string NumberText(int n) {
-  const std::string digits = std::to_string(n < 0 ? -static_cast<long>(n) : n);
-  return (n < 0 ? "-" : " ") + digits;
+  char text[16];
+  char* const end = text + sizeof text;
+  char* first = end;
+  unsigned long magnitude = n < 0 ? -static_cast<long>(n) : n;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--first = n < 0 ? '-' : ' ';
+  return std::string(first, end);
 }
 
 void TextGrid::Reset() {
@@ -71,9 +87,18 @@ void TextGrid::LocateColumn(int column) { column_ = std::clamp(column, 1, kTextC
 
 void TextGrid::Print(std::string_view text) {
   if (column_ != 1 && column_ + static_cast<int>(text.size()) - 1 > kTextColumns) LineBreak();
+  const uint64_t style = CellMemo(0, foreground_, background_, 0);
   for (const char character : text) {
     if (column_ > kTextColumns) LineBreak();
-    PutGlyph(static_cast<unsigned char>(character));
+    // The counter readouts print mostly the same glyphs again and again: skip those that would
+    // change no pixel.
+    const auto glyph = static_cast<unsigned char>(character);
+    const uint64_t memo = style | uint64_t{glyph} << 48 | picture_.BandVersion(row_ - 1);
+    uint64_t& last = memos_[row_ - 1][column_ - 1];
+    if (last != memo) {
+      last = memo;
+      PutGlyph(glyph);
+    }
     ++column_;
   }
   LineBreak();
@@ -93,26 +118,20 @@ void TextGrid::LineBreak() {
   }
 }
 
+uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int background,
+                           uint32_t band_version) {
+  return uint64_t{1} << 56 | uint64_t{character} << 48 | uint64_t(foreground & 0xFF) << 40 |
+         uint64_t(background & 0xFF) << 32 | band_version;
+}
+
 void TextGrid::PutGlyph(unsigned char character) {
-  // The counter readouts print mostly the same glyphs again and again: skip those that would
-  // change no pixel.
-  const uint32_t band_version = picture_.BandVersion(row_ - 1);
-  CellMemo& memo = memos_[row_ - 1][column_ - 1];
-  if (memo.valid && memo.character == character && memo.foreground == foreground_ &&
-      memo.background == background_ && memo.band_version == band_version) {
-    return;
-  }
-  memo = {true, character, static_cast<uint8_t>(foreground_), static_cast<uint8_t>(background_),
-          band_version};
   const uint64_t foreground = kEveryByte * static_cast<uint8_t>(foreground_);
   const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
-  const int x = (column_ - 1) * kCellWidth;
-  const int y = (row_ - 1) * kCellHeight;
-  const auto& glyph = kFont8x16[character];
+  uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column_ - 1) * kCellWidth;
+  const auto& masks = GlyphMasks()[character];
   for (int glyph_row = 0; glyph_row < kCellHeight; ++glyph_row) {
-    const uint64_t mask = kRowMasks[glyph[glyph_row]];
-    const uint64_t cells = (foreground & mask) | (background & ~mask);
-    std::memcpy(picture_.Row(y + glyph_row) + x, &cells, sizeof cells);
+    const uint64_t pixels = (foreground & masks[glyph_row]) | (background & ~masks[glyph_row]);
+    std::memcpy(cell + glyph_row * kScreenWidth, &pixels, sizeof pixels);
   }
   picture_.MarkChanged();
 }

@@ -48,20 +48,17 @@ class TextGrid {
 
  private:
   void LineBreak();
+  // Callers skip a glyph that would change no pixel.
   void PutGlyph(unsigned char character);
 
-  // What each cell was last printed with, and the version of its band of rows at that moment:
-  // while nothing else drew there, printing the same glyph again would change no pixel.
-  struct CellMemo {
-    bool valid = false;
-    unsigned char character = 0;
-    uint8_t foreground = 0;
-    uint8_t background = 0;
-    uint32_t band_version = 0;
-  };
+  // What each cell was last printed with (the character and colours) and the version of its band
+  // of rows at that moment, packed in one word; 0 for a cell not printed yet. While nothing else
+  // drew there, printing the same glyph again would change no pixel.
+  static uint64_t CellMemo(unsigned char character, int foreground, int background,
+                           uint32_t band_version);
 
   Picture& picture_;
-  std::array<std::array<CellMemo, kTextColumns>, kTextRows> memos_{};
+  std::array<std::array<uint64_t, kTextColumns>, kTextRows> memos_{};
   int row_ = 1;
   int column_ = 1;
   int foreground_ = 15;
