@@ -1,6 +1,9 @@
 // The map view: the pass over the world with its counter readout, and the player marker.
 #include "view/map_view.h"
 
+#include <string>
+#include <vector>
+
 #include "screen/text_grid.h"
 #include "view/tile_art.h"
 
@@ -16,11 +19,22 @@ bool SquareTouchesScreen(int x, int y) {
   return x + kCellSize >= 0 && x < kScreenWidth && y + kCellSize >= 0 && y < kScreenHeight;
 }
 
+// The readout text of every counter a pass can reach, the number text and one space, made once:
+// the pass prints one for every cell and would otherwise spend much of its time building them.
+const std::string& CounterText(int pass_cell) {
+  static const std::vector<std::string> texts = [] {
+    std::vector<std::string> all(kLastCell + 2);
+    for (int n = 0; n <= kLastCell + 1; ++n) all[n] = NumberText(n) + " ";
+    return all;
+  }();
+  return texts[pass_cell];
+}
+
 // The counter readout is printed before every cell, visible or not: a partly drawn pass can show
 // any of them. A shorter readout leaves the tail of a longer earlier one standing, on purpose.
 void PrintCounter(Game& game) {
   game.screen.Locate(kCounterRow, kCounterColumn);
-  game.screen.Print(NumberText(game.state.PassCell) + " ");
+  game.screen.Print(CounterText(game.state.PassCell));
 }
 
 // The cell's artwork at its place in the view; cells with no artwork keep what the picture
