@@ -100,36 +100,47 @@ void Picture::Span(int x1, int x2, int y, uint8_t color) {
   FillBytes(&pixels_[y * kScreenWidth + x1], color, x2 - x1 + 1);
 }
 
+namespace {
+
+// A box's corners put in order, and the part of it that lies on the screen.
+struct BoxArea {
+  BoxArea(int ax, int ay, int bx, int by)
+      : x1(std::min(ax, bx)), y1(std::min(ay, by)), x2(std::max(ax, bx)), y2(std::max(ay, by)) {}
+
+  bool OffScreen() const { return left > right || top > bottom; }
+
+  int x1, y1, x2, y2;
+  int left = std::max(x1, 0);
+  int right = std::min(x2, kScreenWidth - 1);
+  int top = std::max(y1, 0);
+  int bottom = std::min(y2, kScreenHeight - 1);
+};
+
+}  // namespace
+
 void Picture::Box(int x1, int y1, int x2, int y2, int color) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
   changed_ = true;
-  const int left = std::max(x1, 0);
-  const int right = std::min(x2, kScreenWidth - 1);
-  const int top = std::max(y1, 0);
-  const int bottom = std::min(y2, kScreenHeight - 1);
-  if (left > right || top > bottom) return;
-  TouchRows(top, bottom);
+  const BoxArea box(x1, y1, x2, y2);
+  if (box.OffScreen()) return;
+  TouchRows(box.top, box.bottom);
   const auto c = static_cast<uint8_t>(color);
-  if (y1 == top) Span(left, right, y1, c);
-  if (y2 == bottom) Span(left, right, y2, c);
-  for (int y = top; y <= bottom; ++y) {
-    if (x1 == left) pixels_[y * kScreenWidth + x1] = c;
-    if (x2 == right) pixels_[y * kScreenWidth + x2] = c;
+  // Each edge is drawn only where it lies on the screen itself.
+  if (box.y1 == box.top) Span(box.left, box.right, box.y1, c);
+  if (box.y2 == box.bottom) Span(box.left, box.right, box.y2, c);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    if (box.x1 == box.left) pixels_[y * kScreenWidth + box.x1] = c;
+    if (box.x2 == box.right) pixels_[y * kScreenWidth + box.x2] = c;
   }
 }
 
 void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
   changed_ = true;
-  const int left = std::max(x1, 0);
-  const int right = std::min(x2, kScreenWidth - 1);
-  const int top = std::max(y1, 0);
-  const int bottom = std::min(y2, kScreenHeight - 1);
-  if (left > right || top > bottom) return;
-  TouchRows(top, bottom);
-  for (int y = top; y <= bottom; ++y) Span(left, right, y, static_cast<uint8_t>(color));
+  const BoxArea box(x1, y1, x2, y2);
+  if (box.OffScreen()) return;
+  TouchRows(box.top, box.bottom);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    Span(box.left, box.right, y, static_cast<uint8_t>(color));
+  }
 }
 
 // A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
