@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the game and runs the whole test suite twice more: under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and under ThreadSanitizer. Any report stops the run and fails it.
+#
+#   tools/sanitize.sh [address|thread]     (default: both)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+runs=("${@:-address thread}")
+read -r -a runs <<<"${runs[*]}"
+
+# clang brings the sanitizer runtimes for both builds (libclang-rt).
+export CC=clang CXX=clang++
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:exitcode=66
+export LSAN_OPTIONS="suppressions=$root/bench/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=66
+export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/bench/tsan.supp"
+
+for run in "${runs[@]}"; do
+  case "$run" in
+    address) sanitize=address,undefined build="$root/build-asan" ;;
+    thread) sanitize=thread build="$root/build-tsan" ;;
+    *) echo "sanitize: unknown run '$run' (address or thread)" >&2; exit 2 ;;
+  esac
+  echo "sanitize: building with -fsanitize=$sanitize in $build"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DKORVELA_SANITIZE="$sanitize" >/dev/null
+  cmake --build "$build"
+  preload=()
+  if [[ $run == address ]]; then
+    # SDL unloads its X and EGL libraries at exit; keeping them loaded keeps LeakSanitizer from
+    # reporting their memory as leaks of an unknown module.
+    preload=(env "LD_PRELOAD=$build/lib/libkorvela_keep_loaded_libraries.so")
+  fi
+  # The end-to-end checks start the sanitized program under Xvfb as well; they are slower here,
+  # so each may take longer than in the plain run.
+  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+done
+echo "sanitize: no reports"
