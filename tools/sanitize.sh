@@ -32,8 +32,11 @@ for run in "${runs[@]}"; do
     # reporting their memory as leaks of an unknown module.
     preload=(env "LD_PRELOAD=$build/lib/libkorvela_keep_loaded_libraries.so")
   fi
-  # The end-to-end checks start the sanitized program under Xvfb as well; they are slower here,
-  # so each may take longer than in the plain run.
-  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 \
+    -E '^e2e\.'
+  # The end-to-end checks start the sanitized program under Xvfb as well. It runs slower here and
+  # the checks time what the window shows, so fewer of them run side by side.
+  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j 4 --timeout 300 -R '^e2e\.'
+
 done
 echo "sanitize: no reports"

@@ -9,3 +9,8 @@ jobs=$(nproc)
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+# The same suite again under AddressSanitizer with UndefinedBehaviorSanitizer and under
+# ThreadSanitizer, then a minute of fuzzing the headless game; any report fails the run.
+"$root/tools/sanitize.sh"
+"$root/tools/fuzz.sh" 60
