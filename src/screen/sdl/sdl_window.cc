@@ -20,6 +20,11 @@ constexpr int kPitch = kScreenWidth * 4;
 constexpr int kNoButton = 0;
 constexpr int kYesButton = 1;
 
+// After the error box closes: how long without events counts as all delivered, and the longest
+// the game is kept waiting for that.
+constexpr int kQuietMs = 30;
+constexpr uint64_t kDrainLimitMs = 300;
+
 bool IsEnter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER; }
 
 const char* AnswerName(ErrorAnswer answer, int button) {
@@ -135,8 +140,11 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
 
 void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
   // The program makes its own repeat; the system's repeat events are not presses.
-  if (event.repeat != 0) return;
   const uint64_t time = EventTime(event.timestamp);
+  if (event.repeat != 0) {
+    trace_.Line(time, "system repeat ignored");
+    return;
+  }
   // Another key going down ends the repeat of the one held before.
   PressRepeats(time, host);
   repeat_.Stop();
@@ -224,8 +232,13 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
   }
 
   // Keys typed while the box was open reach the buffer before the game goes on, in their order.
+  // The display may still be handing them over when the box closes, so the window takes events
+  // until a short quiet spell (within a bound, should keys keep coming).
+  const uint64_t drain_end = SDL_GetTicks64() + kDrainLimitMs;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) Handle(event, host);
+  while (SDL_GetTicks64() < drain_end && SDL_WaitEventTimeout(&event, kQuietMs)) {
+    Handle(event, host);
+  }
   host.AnswerReport(answer);
 }
 
