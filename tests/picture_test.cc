@@ -222,8 +222,9 @@ TEST(PictureTest, FloodFillPaintsExactlyWhatItsDefinitionReaches) {
     }
     const int x = random() % kScreenWidth;
     const int y = random() % kScreenHeight;
-    const int fill = color(random);
     const int border = color(random);
+    // Every other round fills in the border colour itself, as most of the pictures do.
+    const int fill = round % 2 ? border : color(random);
     const Picture expected = ReferenceFill(picture, x, y, fill, border);
     picture.FloodFill(x, y, fill, border);
     ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;

@@ -154,13 +154,16 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
   uint8_t* pixels = pixels_.data();
   if (pixels[y * kScreenWidth + x] == border_color) return;
   changed_ = true;
-  const auto open = [border_color](uint8_t pixel) {
-    return pixel != border_color && pixel != kFillMarker;
+  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
+  const bool self_bounded = fill == border;
+  const uint8_t marker = self_bounded ? border_color : kFillMarker;
+  const auto open = [border_color, marker](uint8_t pixel) {
+    return pixel != border_color && pixel != marker;
   };
   // The first pixel at or right of the column that is not open, eight pixels at a time: the
   // lowest byte that a zero-byte mask flags is always a true match.
   const uint64_t border_bytes = kEveryByte * border_color;
-  const uint64_t marker_bytes = kEveryByte * kFillMarker;
+  const uint64_t marker_bytes = kEveryByte * marker;
   const auto run_end = [&](const uint8_t* line, int column) {
     for (; column + 8 <= kScreenWidth; column += 8) {
       uint64_t word;
@@ -172,6 +175,7 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
     return column;
   };
 
+  int top = y, bottom = y;
   fill_work_.clear();
   fill_runs_.clear();
   // A work item (row, left, right, direction): the row before it, row - direction, was painted
@@ -201,8 +205,10 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
     for (;;) {
       if (in_run) {
         column = run_end(line, column);
-        FillBytes(line + run_start, kFillMarker, column - run_start);
-        fill_runs_.push_back({row, run_start, column});
+        FillBytes(line + run_start, marker, column - run_start);
+        if (!self_bounded) fill_runs_.push_back({row, run_start, column});
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
         push(row + direction, run_start, column - 1, direction);
         if (column > parent_right + 1) {
           push(row - direction, parent_right + 1, column - 1, -direction);
@@ -216,12 +222,9 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
       in_run = true;
     }
   }
-  int top = y, bottom = y;
   for (const FillRun& run : fill_runs_) {
     FillBytes(pixels + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
               run.end - run.left);
-    top = std::min(top, run.row);
-    bottom = std::max(bottom, run.row);
   }
   TouchRows(top, bottom);
 }
