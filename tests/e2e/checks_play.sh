@@ -298,7 +298,8 @@ check_error_report() {
   type_keys 40 Down Down
   box=$(wait_for_box) || exit 1
   local children
-  children=$(pgrep -P "$game_pid" | tr '\n' ' ')
+  children=$(children_of "$game_pid")
+  [[ -n $children ]] && note "the box runs as process $children of the game"
   answer_box "$box" Escape
   wait_for_end 1000
   expect_status 9

@@ -41,7 +41,7 @@ check_close_window() {
     start_game
     enter_phase "$phase"
     local children
-    children=$(pgrep -P "$game_pid" | tr '\n' ' ')
+    children=$(children_of "$game_pid")
     close_window
     wait_for_end 1000
     expect_status 0

@@ -199,3 +199,10 @@ still_running() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended early:
 
 # The number of trace lines that match the pattern (an extended regular expression).
 trace_count() { grep -cE "$1" "$trace"; }
+
+# The processes whose parent is PID (such as the process SDL starts to show its message box).
+children_of() {
+  # Fields: pid (command) state ppid ...; the command may hold spaces, so split after its ")".
+  cat /proc/[0-9]*/stat 2>/dev/null | awk -v parent="$1" '
+    { pid = $1; sub(/^.*\) /, ""); if ($2 == parent) print pid }' | paste -sd ' '
+}

@@ -19,11 +19,10 @@ constexpr int kFailureStatus = 1;
 }  // namespace
 
 SdlHost::SdlHost() {
-  const Uint32 first = SDL_RegisterEvents(3);
+  const Uint32 first = SDL_RegisterEvents(2);
   if (first != static_cast<Uint32>(-1)) {
-    frame_event_ = first;
-    report_event_ = first + 1;
-    end_event_ = first + 2;
+    report_event_ = first;
+    end_event_ = first + 1;
   }
 }
 
@@ -37,9 +36,9 @@ void SdlHost::Wake(Uint32 event_type) {
 void SdlHost::Checkpoint(Picture& picture, ServiceCall /*call*/) {
   if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
   if (exchange_.CopyWanted()) {
+    // The window takes the copy a moment later by itself: waking it with an event would make the
+    // game thread wait on the event queue and the display while the window draws.
     exchange_.Deliver(picture);
-    // The main thread sleeps until its next deadline otherwise; this shows the copy at once.
-    Wake(frame_event_);
   }
 }
 

@@ -52,8 +52,7 @@ class SdlHost : public Host {
   std::atomic<bool> game_ended_{false};
   int exit_status_ = 0;  // written before game_ended_ is set
 
-  // The first of three event types: a frame delivered, a report to show, the game ended.
-  Uint32 frame_event_ = 0;
+  // The event types by which the game thread wakes the window: a report to show, the game ended.
   Uint32 report_event_ = 0;
   Uint32 end_event_ = 0;
 

@@ -13,6 +13,9 @@ namespace {
 
 // The window asks the game for a copy of the picture this often.
 constexpr uint64_t kCopyIntervalMs = 33;
+// The game answers a request at its next service call, within microseconds; the window looks
+// for the copy this much later.
+constexpr uint64_t kTakeDelayMs = 2;
 
 constexpr int kPitch = kScreenWidth * 4;
 
@@ -85,9 +88,12 @@ void SdlWindow::Run(SdlHost& host) {
   // The deadline advances by whole intervals, so the copies keep their pace however late a
   // wake-up comes.
   uint64_t next_copy = SDL_GetTicks64() + kCopyIntervalMs;
+  // When to look for the copy just asked for (0: none is awaited).
+  uint64_t take_at = 0;
   while (!host.game_ended()) {
     uint64_t now = SDL_GetTicks64();
     uint64_t deadline = next_copy;
+    if (take_at != 0 && take_at < deadline) deadline = take_at;
     if (repeat_.active() && repeat_.next_due() < deadline) deadline = repeat_.next_due();
 
     SDL_Event event;
@@ -106,8 +112,15 @@ void SdlWindow::Run(SdlHost& host) {
       // A game thread sleeping in a wait answers the request when it wakes.
       host.Keys().Notify();
       while (next_copy <= now) next_copy += kCopyIntervalMs;
+      take_at = now + kTakeDelayMs;
     }
-    if (host.exchange().TakeFresh(frame_)) Present(frame_);
+    if (host.exchange().TakeFresh(frame_)) {
+      Present(frame_);
+      take_at = 0;
+    } else if (take_at != 0 && now >= take_at) {
+      // The game is inside a long step; its copy is shown after the next request.
+      take_at = 0;
+    }
   }
 }
 
