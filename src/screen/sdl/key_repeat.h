@@ -15,7 +15,12 @@ class KeyRepeat {
   static constexpr uint64_t kIntervalMs = 30;
 
   // The key (known to the window as `keycode`) went down at `time`.
-  void Start(int32_t keycode, Key key, uint64_t time);
+  void Start(int32_t keycode, Key key, uint64_t time) {
+    held_ = true;
+    keycode_ = keycode;
+    key_ = key;
+    next_due_ = time + kDelayMs;
+  }
   void Stop() { held_ = false; }
 
   bool active() const { return held_; }
@@ -25,7 +30,12 @@ class KeyRepeat {
   uint64_t next_due() const { return next_due_; }
 
   // The number of repeats due up to and including `time`; those are taken off the schedule.
-  int TakeDue(uint64_t time);
+  int TakeDue(uint64_t time) {
+    if (!held_ || time < next_due_) return 0;
+    const uint64_t count = (time - next_due_) / kIntervalMs + 1;
+    next_due_ += count * kIntervalMs;
+    return static_cast<int>(count);
+  }
 
  private:
   bool held_ = false;

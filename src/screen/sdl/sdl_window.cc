@@ -2,11 +2,12 @@
 // deadline, and the error report's message box.
 #include "screen/sdl/sdl_window.h"
 
+#include <array>
 #include <cstdio>
 
 #include "screen/palette.h"
+#include "screen/sdl/castle_icon.h"
 #include "screen/sdl/key_translation.h"
-#include "screen/sdl/window_icon.h"
 
 namespace korvela {
 namespace {
@@ -27,6 +28,18 @@ constexpr int kYesButton = 1;
 // the game is kept waiting for that.
 constexpr int kQuietMs = 30;
 constexpr uint64_t kDrainLimitMs = 300;
+
+// Gives the window the castle icon; a window without one works just as well.
+void SetWindowIcon(SDL_Window* window) {
+  const IconPixels icon = CastleIcon();
+  std::array<uint32_t, kIconSize * kIconSize> argb{};
+  for (size_t i = 0; i < icon.size(); ++i) argb[i] = 0xFF000000u | kPalette[icon[i] & 15];
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      argb.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
 
 bool IsEnter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER; }
 
