@@ -94,7 +94,8 @@ TEST(ServicesTest, OrderlyEndPromptsOnRow30DropsWaitingKeysAndEndsOnTheNextKey) 
   EXPECT_FALSE(host.closed());  // ended by the key, not by the window
   EXPECT_EQ(host.Keys().Size(), 0);
   // Everything above row 30 stays as it was; row 30 holds the prompt.
-  for (int i = 0; i < 29 * 16 * kScreenWidth; ++i) ASSERT_EQ(screen.picture().pixels()[i], before[i]);
+  for (int i = 0; i < 29 * 16 * kScreenWidth; ++i)
+    ASSERT_EQ(screen.picture().pixels()[i], before[i]);
   Picture expected;
   TextGrid text(expected);
   text.Reset();

@@ -49,9 +49,25 @@ TEST(PictureTest, LinesRoundHalvesAwayFromZeroWithBothEnds) {
        20,
        28,
        2,
-       {{25, 20}, {25, 19}, {25, 18}, {26, 17}, {26, 16}, {26, 15}, {26, 14}, {26, 13},
-        {26, 12}, {27, 11}, {27, 10}, {27, 9}, {27, 8}, {27, 7}, {27, 6}, {28, 5},
-        {28, 4}, {28, 3}, {28, 2}}},
+       {{25, 20},
+        {25, 19},
+        {25, 18},
+        {26, 17},
+        {26, 16},
+        {26, 15},
+        {26, 14},
+        {26, 13},
+        {26, 12},
+        {27, 11},
+        {27, 10},
+        {27, 9},
+        {27, 8},
+        {27, 7},
+        {27, 6},
+        {28, 5},
+        {28, 4},
+        {28, 3},
+        {28, 2}}},
   };
   for (const LineCase& c : cases) {
     Picture picture;
@@ -97,7 +113,8 @@ TEST(PictureTest, BoxesTakeCornersInEitherOrder) {
 
 TEST(PictureTest, BoxesAreClippedAtTheScreenEdges) {
   Picture picture;
-  picture.Box(600, 440, 640, 480, 2);  // the last cell of the screen: its column and row 40 fall off
+  picture.Box(600, 440, 640, 480,
+              2);  // the last cell of the screen: its column and row 40 fall off
   EXPECT_EQ(CountOf(picture, 2), 40 + 40 - 1);  // the top and left edges share their corner
   picture.FilledBox(-5, -5, 2, 1, 3);
   EXPECT_EQ(CountOf(picture, 3), 3 * 2);

@@ -9,8 +9,8 @@ namespace korvela {
 namespace {
 
 // Whether the cell at (row, column) shows the character in the colours, pixel by pixel.
-bool CellShows(const Picture& picture, int row, int column, unsigned char character,
-               int foreground, int background) {
+bool CellShows(const Picture& picture, int row, int column, unsigned char character, int foreground,
+               int background) {
   const int x0 = 8 * column - 8;
   const int y0 = 16 * row - 16;
   for (int y = 0; y < 16; ++y) {

@@ -39,13 +39,20 @@ TEST(WorldMapTest, TheTextHolds6076ItemsEachFollowedByAComma) {
 TEST(WorldMapTest, SampleCellsHoldTheirCodes) {
   const WorldMap map = Loaded();
   const std::pair<int, TerrainCode> samples[] = {
-      {0, TerrainCode::Water},       {1, TerrainCode::Water},
-      {102, TerrainCode::Earth},     {1798, TerrainCode::Mountain},
-      {1804, TerrainCode::Castle},   {5978, TerrainCode::Water},
-      {1799, TerrainCode::Grassland}, {2597, TerrainCode::Grassland},
-      {CellIndex(23, 37), TerrainCode::Gate}, {CellIndex(32, 32), TerrainCode::Gate},
-      {CellIndex(23, 36), TerrainCode::HorizontalWall}, {CellIndex(24, 48), TerrainCode::Gate},
-      {CellIndex(31, 23), TerrainCode::Gate}, {CellIndex(31, 32), TerrainCode::VerticalWall},
+      {0, TerrainCode::Water},
+      {1, TerrainCode::Water},
+      {102, TerrainCode::Earth},
+      {1798, TerrainCode::Mountain},
+      {1804, TerrainCode::Castle},
+      {5978, TerrainCode::Water},
+      {1799, TerrainCode::Grassland},
+      {2597, TerrainCode::Grassland},
+      {CellIndex(23, 37), TerrainCode::Gate},
+      {CellIndex(32, 32), TerrainCode::Gate},
+      {CellIndex(23, 36), TerrainCode::HorizontalWall},
+      {CellIndex(24, 48), TerrainCode::Gate},
+      {CellIndex(31, 23), TerrainCode::Gate},
+      {CellIndex(31, 32), TerrainCode::VerticalWall},
   };
   for (const auto& [cell, code] : samples) EXPECT_EQ(map[cell], code) << cell;
 }

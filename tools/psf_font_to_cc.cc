@@ -25,6 +25,7 @@ int main() {
       "// Debian's console-data font default8x16.psf. Do not edit by hand.\n"
       "#include \"screen/font_8x16.h\"\n\n"
       "namespace korvela {\n\n"
+      "// clang-format off\n"
       "const std::array<std::array<uint8_t, 16>, 256> kFont8x16 = {{\n");
   for (int glyph = 0; glyph < kGlyphs; ++glyph) {
     std::printf("    {{");
@@ -34,6 +35,6 @@ int main() {
     }
     std::printf("}},  // %d\n", glyph);
   }
-  std::printf("}};\n\n}  // namespace korvela\n");
+  std::printf("}};\n// clang-format on\n\n}  // namespace korvela\n");
   return 0;
 }

@@ -9,9 +9,7 @@
 namespace korvela {
 namespace {
 
-bool OnScreen(int x, int y) {
-  return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
-}
+bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
@@ -84,13 +82,15 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
   if (std::abs(dx) > std::abs(dy)) {
     const int sx = dx > 0 ? 1 : -1;
     for (int i = 0; i <= steps; ++i) {
-      const int y = RoundedQuotient(static_cast<long>(y1) * steps + static_cast<long>(dy) * i, steps);
+      const int y =
+          RoundedQuotient(static_cast<long>(y1) * steps + static_cast<long>(dy) * i, steps);
       Dot(x1 + sx * i, y, color);
     }
   } else {
     const int sy = dy > 0 ? 1 : -1;
     for (int i = 0; i <= steps; ++i) {
-      const int x = RoundedQuotient(static_cast<long>(x1) * steps + static_cast<long>(dx) * i, steps);
+      const int x =
+          RoundedQuotient(static_cast<long>(x1) * steps + static_cast<long>(dx) * i, steps);
       Dot(x, y1 + sy * i, color);
     }
   }
@@ -237,7 +237,8 @@ void Picture::Circle(int cx, int cy, int radius, int color) {
   int y = 0;
   int error = 1 - radius;
   while (x >= y) {
-    const int points[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+    const int points[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
+                              {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
     for (const auto& p : points) Dot(cx + p[0], cy + p[1], color);
     ++y;
     if (error < 0) {

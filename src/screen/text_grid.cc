@@ -24,7 +24,8 @@ const auto& GlyphMasks() {
   static const auto masks = [] {
     std::array<std::array<uint64_t, kCellHeight>, 256> table{};
     for (int glyph = 0; glyph < 256; ++glyph) {
-      for (int row = 0; row < kCellHeight; ++row) table[glyph][row] = RowMask(kFont8x16[glyph][row]);
+      for (int row = 0; row < kCellHeight; ++row)
+        table[glyph][row] = RowMask(kFont8x16[glyph][row]);
     }
     return table;
   }();
@@ -119,7 +120,7 @@ void TextGrid::LineBreak() {
 }
 
 uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int background,
-                           uint32_t band_version) {
+                            uint32_t band_version) {
   return uint64_t{1} << 56 | uint64_t{character} << 48 | uint64_t(foreground & 0xFF) << 40 |
          uint64_t(background & 0xFF) << 32 | band_version;
 }
