@@ -5,10 +5,14 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
+# Every game in the window checks draws without pause on a core of its own, and the checks time
+# what the window shows: they run a few at a time, one per two cores.
+window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -E '^e2e\.'
+ctest --test-dir "$root/build" --output-on-failure -j "$window_jobs" -R '^e2e\.'
 
 # The same suite again under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, then a minute of fuzzing the headless game; any report fails the run.

@@ -100,15 +100,19 @@ start_game() {
   game_pid=$!
   game_status=""
   game_window=""
+  # SDL may replace its first window once the renderer is made (slow under the sanitizers), so
+  # a window that vanishes before it takes the focus is looked for again.
   local tries
   for tries in $(seq 100); do
     game_window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
-    [[ -n $game_window ]] && break
+    if [[ -n $game_window ]] && xdotool windowfocus --sync "$game_window" 2>/dev/null; then
+      break
+    fi
+    game_window=""
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$trace")"
     sleep 0.05
   done
-  [[ -n $game_window ]] || fail "no window of the game within 5 s"
-  xdotool windowfocus --sync "$game_window" || fail "the game's window takes no focus"
+  [[ -n $game_window ]] || fail "no window of the game took the focus within 5 s"
   # The first passes of the title menu.
   sleep 0.3
 }

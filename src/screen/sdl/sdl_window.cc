@@ -66,8 +66,9 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::Open(std::string& error) {
   // Whole pixels only: every screen pixel becomes a square block, letterboxed at 4:3.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // Hidden until the renderer is made: making it may replace the window with another one.
   window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE);
+                             kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
@@ -93,6 +94,7 @@ bool SdlWindow::Open(std::string& error) {
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   argb_.resize(kPixelCount);
+  SDL_ShowWindow(window_);
   Present(frame_);
   return true;
 }
