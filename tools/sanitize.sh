@@ -6,6 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# One window check per two cores, at most four: each game draws without pause.
+window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
 runs=("${@:-address thread}")
 read -r -a runs <<<"${runs[*]}"
 
@@ -36,7 +38,8 @@ for run in "${runs[@]}"; do
     -E '^e2e\.'
   # The end-to-end checks start the sanitized program under Xvfb as well. It runs slower here and
   # the checks time what the window shows, so fewer of them run side by side.
-  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j 4 --timeout 300 -R '^e2e\.'
+  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$window_jobs" --timeout 300 \
+    -R '^e2e\.'
 
 done
 echo "sanitize: no reports"
