@@ -66,11 +66,27 @@ check_signals() {
   done
 }
 
-# no_process_left "PIDS": none of the processes the game had started is still there.
+# Whether the process runs: a zombie has ended, even where nothing reaps it (as in a container
+# whose first process never waits for orphans).
+process_runs() {
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [[ -n $state && $state != Z ]]
+}
+
+# no_process_left "PIDS": none of the processes the game had started still runs a second after
+# the game itself ended. (A sanitized build starts a symbolizer of its own, which ends a moment
+# after the program once its pipe closes.)
 no_process_left() {
-  local pid
+  local pid start
+  start=$(now_ms)
   for pid in $1; do
-    kill -0 "$pid" 2>/dev/null && fail "process $pid of the game is left behind"
+    while process_runs "$pid"; do
+      if (($(now_ms) - start > 1000)); then
+        fail "process $pid of the game is left behind: $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)"
+      fi
+      sleep 0.02
+    done
   done
   return 0
 }
