@@ -73,8 +73,13 @@ check_keys() {
   type_keys 20 a z q m p l shift+a 1 0 Escape space Up Down Return
   local want="key 97 30|key 122 44|key 113 16|key 109 50|key 112 25|key 108 38|press without key"
   want+="|key 65 30|key 49 2|key 48 11|key 27 1|key 32 57|key 0 72|key 0 80|key 13 28"
-  local got
-  got=$(presses_from 1 | paste -sd '|')
+  # The last keys may still be on their way from the X server, slowly under the sanitizers.
+  local got tries
+  for tries in $(seq 100); do
+    got=$(presses_from 1 | paste -sd '|')
+    [[ $got == "$want" ]] && break
+    sleep 0.02
+  done
   [[ $got == "$want" ]] || fail "the keys reached the buffer as $got"
   note "letters, digits, Escape, Space, the arrows and Enter reach the buffer as their BIOS codes"
   # Every key was read by a pass of its own: only Up and Down moved the highlight, and Enter on
