@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,50 +20,22 @@
 #include "game/game.h"
 #include "screen/palette.h"
 #include "view/map_view.h"
+#include "world/walks.h"
 
 namespace korvela::bench {
 namespace {
 
 constexpr int kStartCell = 1798;
 
-bool Enterable(const WorldMap& world, int cell) {
-  const TerrainCode code = world[cell];
-  return code != TerrainCode::Water && code != TerrainCode::Mountain &&
-         code != TerrainCode::HorizontalWall && code != TerrainCode::VerticalWall;
-}
-
 int Path(int goal) {
   WorldMap world;
   LoadWorldMap(world);
-  struct Move {
-    int delta;
-    const char* key;
-  };
-  constexpr Move kMoves[] = {
-      {-kMapColumns, "Up"}, {-1, "Left"}, {1, "Right"}, {kMapColumns, "Down"}};
-  std::vector<int> came_from(WorldMap::kSlots, 0);
-  std::vector<const char*> key_to(WorldMap::kSlots, nullptr);
-  std::deque<int> work = {kStartCell};
-  came_from[kStartCell] = kStartCell;
-  while (!work.empty()) {
-    const int cell = work.front();
-    work.pop_front();
-    for (const Move& move : kMoves) {
-      const int next = cell + move.delta;
-      if (next < 1 || next > kLastCell || came_from[next] != 0 || !Enterable(world, next)) continue;
-      came_from[next] = cell;
-      key_to[next] = move.key;
-      work.push_back(next);
-    }
-  }
-  if (goal < 1 || goal > kLastCell || came_from[goal] == 0) {
+  const Walks walks(world, kStartCell);
+  if (!walks.Reaches(goal)) {
     std::fprintf(stderr, "view match: cell %d cannot be reached\n", goal);
     return 1;
   }
-  std::vector<const char*> keys;
-  for (int cell = goal; cell != kStartCell; cell = came_from[cell]) keys.push_back(key_to[cell]);
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) std::printf("%s ", *key);
-  std::printf("\n");
+  std::printf("%s \n", walks.KeysTo(goal).c_str());
   return 0;
 }
 

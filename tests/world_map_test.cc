@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <map>
-#include <queue>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "screen/scripted_host.h"
+#include "world/walks.h"
 
 namespace korvela {
 namespace {
@@ -110,34 +110,44 @@ TEST(WorldMapTest, CellIndexNumbersRowByRow) {
   EXPECT_FALSE(WorldMap::Contains(-1));
 }
 
-TEST(WorldMapTest, From1798The2815CellsOfTheMapAreReachable) {
+TEST(WalksTest, From1798The2815CellsOfTheMapAreReachable) {
   const WorldMap map = Loaded();
-  std::vector<bool> seen(WorldMap::kSlots, false);
-  std::queue<int> queue;
-  queue.push(1798);
-  seen[1798] = true;
-  int reached = 0;
-  int lowest_row = 99, highest_row = 0, lowest_column = 99, highest_column = 0;
-  while (!queue.empty()) {
-    const int cell = queue.front();
-    queue.pop();
-    ++reached;
-    lowest_row = std::min(lowest_row, RowOf(cell));
-    highest_row = std::max(highest_row, RowOf(cell));
-    lowest_column = std::min(lowest_column, ColumnOf(cell));
-    highest_column = std::max(highest_column, ColumnOf(cell));
-    for (const int next : {cell - 98, cell - 1, cell + 1, cell + 98}) {
-      if (next < 1 || next > kLastCell || seen[next] || Blocks(map[next])) continue;
-      seen[next] = true;
-      queue.push(next);
+  const Walks walks(map, 1798);
+  EXPECT_EQ(walks.cells().size(), 2815u);
+  EXPECT_EQ(walks.cells().front(), 1798);
+  for (const int cell : walks.cells()) {
+    EXPECT_GE(RowOf(cell), 2);
+    EXPECT_GE(ColumnOf(cell), 4);
+    EXPECT_LE(ColumnOf(cell), 95);
+    if (cell != 1798) {
+      EXPECT_FALSE(Blocks(map[cell])) << cell;
     }
   }
-  EXPECT_EQ(reached, 2815);
-  EXPECT_EQ(lowest_row, 2);
-  EXPECT_EQ(highest_row, 61);
-  EXPECT_GE(lowest_column, 4);
-  EXPECT_LE(highest_column, 95);
-  EXPECT_FALSE(seen[2597]);  // the grassland ringed by mountains
+  EXPECT_TRUE(walks.Reaches(5890));   // row 61
+  EXPECT_FALSE(walks.Reaches(2597));  // the grassland ringed by mountains
+  EXPECT_FALSE(walks.Reaches(1700));  // the mountain north of the start
+}
+
+TEST(WalksTest, KeysLeadThroughEnterableCellsToTheCell) {
+  const WorldMap map = Loaded();
+  const Walks walks(map, 1798);
+  EXPECT_EQ(walks.KeysTo(1798), "");
+  EXPECT_EQ(walks.KeysTo(1799), "Right");
+  for (const int goal : {5890, 5938, 102, 769, CellIndex(23, 37)}) {
+    int cell = 1798;
+    int steps = 0;
+    std::string keys = walks.KeysTo(goal);
+    for (std::size_t at = 0; at < keys.size(); ++steps) {
+      const std::size_t end = std::min(keys.find(' ', at), keys.size());
+      const std::string key = keys.substr(at, end - at);
+      cell += key == "Up" ? -98 : key == "Down" ? 98 : key == "Left" ? -1 : 1;
+      ASSERT_FALSE(Blocks(map[cell])) << "the walk to " << goal << " enters " << cell;
+      at = end + 1;
+    }
+    EXPECT_EQ(cell, goal);
+    // No walk is shorter than the cells' distance on the grid.
+    EXPECT_GE(steps, std::abs(RowOf(goal) - 19) + std::abs(ColumnOf(goal) - 34));
+  }
 }
 
 TEST(StartUpTest, SetsTheStartValuesOnACleanScreen) {

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <vector>
 
 #include "game/game.h"
+#include "world/walks.h"
 
 namespace korvela::fuzz {
 namespace {
@@ -29,40 +29,25 @@ constexpr int kReachableCount = 2815;
   std::abort();
 }
 
-bool Blocking(TerrainCode code) {
-  return code == TerrainCode::Water || code == TerrainCode::Mountain ||
-         code == TerrainCode::HorizontalWall || code == TerrainCode::VerticalWall;
+WorldMap LoadedMap() {
+  WorldMap map;
+  LoadWorldMap(map);
+  return map;
 }
 
 // The built-in map and the cells reachable from the start by steps that stand, found once.
 struct World {
-  WorldMap map;
-  std::vector<bool> reachable = std::vector<bool>(WorldMap::kSlots, false);
-  std::vector<int> reachable_cells;
-  std::vector<int> last_row_cells;
-
-  World() {
-    LoadWorldMap(map);
-    std::deque<int> work = {kStartCell};
-    reachable[kStartCell] = true;
-    while (!work.empty()) {
-      const int cell = work.front();
-      work.pop_front();
-      const int column = ColumnOf(cell);
-      const int neighbours[] = {cell - kMapColumns, column > 1 ? cell - 1 : 0,
-                                column < kMapColumns ? cell + 1 : 0, cell + kMapColumns};
-      for (const int next : neighbours) {
-        if (next < 1 || next > kLastCell || reachable[next] || Blocking(map[next])) continue;
-        reachable[next] = true;
-        work.push_back(next);
-      }
-      reachable_cells.push_back(cell);
+  World() : map(LoadedMap()), walks(map, kStartCell) {
+    for (const int cell : walks.cells()) {
       if (RowOf(cell) == kMapRows) last_row_cells.push_back(cell);
     }
-    if (static_cast<int>(reachable_cells.size()) != kReachableCount) {
-      Fail("cells reachable from the start", static_cast<int>(reachable_cells.size()));
+    if (static_cast<int>(walks.cells().size()) != kReachableCount) {
+      Fail("cells reachable from the start", static_cast<int>(walks.cells().size()));
     }
   }
+  WorldMap map;
+  Walks walks;
+  std::vector<int> last_row_cells;
 };
 
 const World& TheWorld() {
@@ -153,7 +138,7 @@ class FuzzHost : public Host {
 void CheckPlace(const GameState& state) {
   const int cell = state.PlayerCell;
   if (cell < 1 || cell > kLastCell) Fail("PlayerCell outside the map", cell);
-  if (!TheWorld().reachable[cell]) Fail("PlayerCell not reachable from the start", cell);
+  if (!TheWorld().walks.Reaches(cell)) Fail("PlayerCell not reachable from the start", cell);
   if (state.ViewOffsetX != 40 * ColumnOf(cell) - 360) Fail("ViewOffsetX", state.ViewOffsetX);
   if (state.ViewOffsetY != 40 * RowOf(cell) - 280) Fail("ViewOffsetY", state.ViewOffsetY);
 }
@@ -197,7 +182,7 @@ void Run(Input& input) {
     } else {
       // Starting in the last row makes the step south off the map easy to find.
       const std::vector<int>& cells =
-          how & 2 ? TheWorld().last_row_cells : TheWorld().reachable_cells;
+          how & 2 ? TheWorld().last_row_cells : TheWorld().walks.cells();
       const int pick = (input.Next() << 8) | input.Next();
       const int cell = cells[pick % cells.size()];
       game.state.PlayerCell = cell;
