@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_host.h"
 #include "game/game.h"
+#include "game/map_pass.h"
+#include "screen/drawing_host.h"
 #include "screen/palette.h"
-#include "view/map_view.h"
 
 namespace korvela::bench {
 namespace {
 
 // A game after start-up on a host that never closes.
 struct BenchGame {
-  BenchHost host;
+  DrawingOnlyHost host;
   ScreenServices services{host};
   Game game{services};
 
@@ -105,7 +105,7 @@ void BM_ConvertToArgb(benchmark::State& state) {
   DrawMapPass(bench.game);
   std::vector<uint32_t> argb(kPixelCount);
   for (auto _ : state) {
-    ConvertToArgb(bench.services.picture().pixels(), argb.data());
+    ConvertPixels(bench.services.picture().pixels(), argb.data(), PixelOrder::kArgb8888);
     benchmark::DoNotOptimize(argb.data());
     benchmark::ClobberMemory();
   }

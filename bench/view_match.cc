@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/bench_host.h"
 #include "game/game.h"
+#include "game/map_pass.h"
+#include "screen/drawing_host.h"
 #include "screen/palette.h"
-#include "view/map_view.h"
 #include "world/walks.h"
 
 namespace korvela::bench {
@@ -41,7 +41,7 @@ int Path(int goal) {
 
 // The picture a player sees once the passes at the cell have settled, as 0xRRGGBB.
 std::vector<uint32_t> SettledView(int cell) {
-  BenchHost host;
+  DrawingOnlyHost host;
   ScreenServices services(host);
   Game game(services);
   StartUp(game);
@@ -51,7 +51,7 @@ std::vector<uint32_t> SettledView(int cell) {
   DrawMapPass(game);
   DrawMapPass(game);
   std::vector<uint32_t> argb(kPixelCount);
-  ConvertToArgb(services.picture().pixels(), argb.data());
+  ConvertPixels(services.picture().pixels(), argb.data(), PixelOrder::kArgb8888);
   return argb;
 }
 

@@ -1,12 +1,14 @@
-// The program's entry: opens the window, runs the game on its own thread, returns its exit status.
-#include <SDL.h>
-
+// The program's entry: the one place that wires the window, its host and the game together. It
+// runs the game on its own thread and returns the game's exit status.
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "game/game.h"
 #include "screen/sdl/sdl_host.h"
+#include "screen/sdl/sdl_video.h"
 #include "screen/sdl/sdl_window.h"
+#include "view/castle_icon.h"
 
 namespace {
 
@@ -20,8 +22,13 @@ int RunProgram() {
     std::fprintf(stderr, "korvela: cannot open the window: %s\n", error.c_str());
     return kNoWindowStatus;
   }
+  const korvela::IconPixels icon = korvela::CastleIcon();
+  window.SetIcon(icon.data(), korvela::kIconSize);
+
   korvela::SdlHost host;
-  std::thread game([&host] { host.RunGameThread(); });
+  std::thread game([&host] {
+    host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
+  });
   // The window runs until the game thread has ended, so the join below never waits long; the
   // game thread is gone before anything of SDL is torn down.
   window.Run(host);
@@ -32,12 +39,11 @@ int RunProgram() {
 }  // namespace
 
 int main(int /*argc*/, char* /*argv*/[]) {
-  // SDL turns SIGINT and SIGTERM into a quit, which closes the window like any other close.
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "korvela: cannot start SDL: %s\n", SDL_GetError());
+  const korvela::SdlVideo video;
+  if (!video.started()) {
+    std::fprintf(stderr, "korvela: cannot start SDL: %s\n", video.error().c_str());
     return kNoWindowStatus;
   }
-  const int status = RunProgram();
-  SDL_Quit();
-  return status;
+  // The window and everything of SDL in it are gone before the video ends.
+  return RunProgram();
 }

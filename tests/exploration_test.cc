@@ -7,7 +7,7 @@
 #include <set>
 
 #include "game/game.h"
-#include "view/map_view.h"
+#include "game/map_pass.h"
 #include "view_test_support.h"
 
 namespace korvela {

@@ -1,11 +1,11 @@
 // The map pass: which cells it visits, its counter readout, where the cells land, the marker,
 // and what it leaves alone.
-#include "view/map_view.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "game/map_pass.h"
+#include "view/tile_art.h"
 #include "view_test_support.h"
 
 namespace korvela {

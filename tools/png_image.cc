@@ -189,10 +189,10 @@ std::string EncodePng(int width, int height, const uint8_t* indices) {
   for (int y = 0; y < height; ++y) {
     raw.push_back(0);
     for (int x = 0; x < width; ++x) {
-      const uint32_t rgb = kPalette[indices[y * width + x] & 15];
-      raw.push_back(static_cast<uint8_t>(rgb >> 16));
-      raw.push_back(static_cast<uint8_t>(rgb >> 8));
-      raw.push_back(static_cast<uint8_t>(rgb));
+      const Rgb rgb = RgbOf(indices[y * width + x]);
+      raw.push_back(rgb.red);
+      raw.push_back(rgb.green);
+      raw.push_back(rgb.blue);
     }
   }
 

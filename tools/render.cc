@@ -14,15 +14,12 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "screen/pc_keyboard.h"
 #include "screen/scripted_host.h"
 #include "tools/png_image.h"
 
 namespace korvela {
 namespace {
-
-// The scan codes of a US keyboard for the letters, a to z.
-constexpr uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -35,25 +32,21 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The key of a token, with the codes the window would give it.
 std::optional<Key> NamedKey(std::string_view token) {
-  struct Named {
-    std::string_view name;
-    Key key;
-  };
-  static constexpr Named kNamed[] = {
-      {"Up", kUpKey},       {"Down", kDownKey},     {"Left", kLeftKey},   {"Right", kRightKey},
-      {"Enter", kEnterKey}, {"Escape", kEscapeKey}, {"Space", kSpaceKey},
-  };
-  for (const Named& named : kNamed) {
-    if (SameName(token, named.name)) return named.key;
+  static constexpr std::string_view kNames[] = {"Up",    "Down",   "Left", "Right",
+                                                "Enter", "Escape", "Space"};
+  for (std::string_view name : kNames) {
+    if (SameName(token, name)) return PcKeyCodes(name, {});
   }
   if (token.size() != 1) return std::nullopt;
   const unsigned char c = static_cast<unsigned char>(token[0]);
   // A capital letter is the same key with Shift held: the same scan code, the capital character.
-  if (std::isalpha(c)) return Key{c, kLetterScanCodes[std::tolower(c) - 'a']};
-  // The digit row runs 1 to 9 on scan codes 2 to 10, and 0 on 11.
-  if (c >= '1' && c <= '9') return Key{c, static_cast<uint8_t>(c - '1' + 2)};
-  if (c == '0') return Key{c, 11};
+  if (std::isalpha(c)) {
+    const char letter = static_cast<char>(std::tolower(c));
+    return PcKeyCodes(std::string_view(&letter, 1), {.shift = std::isupper(c) != 0});
+  }
+  if (std::isdigit(c)) return PcKeyCodes(token, {});
   return std::nullopt;
 }
 

@@ -14,9 +14,9 @@ read -r -a runs <<<"${runs[*]}"
 # clang brings the sanitizer runtimes for both builds (libclang-rt).
 export CC=clang CXX=clang++
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:exitcode=66
-export LSAN_OPTIONS="suppressions=$root/bench/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=66
-export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/bench/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
 
 for run in "${runs[@]}"; do
   case "$run" in

@@ -1,7 +1,8 @@
 // The exploration loop: the position readout, one key per pass, the step rules, the map pass.
 #include "game/game.h"
+#include "game/map_pass.h"
 #include "screen/text_grid.h"
-#include "view/map_view.h"
+#include "world/cell_geometry.h"
 
 namespace korvela {
 namespace {
@@ -12,17 +13,11 @@ constexpr int kTryStepTestsLine = 402;
 constexpr int kSubscriptOutOfRange = 9;
 constexpr char kSubscriptOutOfRangeText[] = "Subscript out of range";
 
-// The codes that cannot be entered, in the order TryStep tests them.
-constexpr TerrainCode kBlockingCodes[] = {TerrainCode::Water, TerrainCode::Mountain,
-                                          TerrainCode::HorizontalWall, TerrainCode::VerticalWall};
-
 struct StepChange {
   int offset_x;
   int offset_y;
   int cell;
 };
-
-constexpr int kCellSize = 40;
 
 constexpr StepChange ChangeOf(Step step) {
   switch (step) {
@@ -60,8 +55,9 @@ TerrainCode ReadPlayerCell(Game& game) {
 void TryStep(Game& game, Step step) {
   const StepChange change = ChangeOf(step);
   Apply(game.state, change, +1);
-  // Each test reads the cell that PlayerCell names at that moment, so after an undo the later
-  // tests read the cell the player came from; on the built-in map that never undoes twice.
+  // The blocking codes in the order of their tests. Each test reads the cell that PlayerCell
+  // names at that moment, so after an undo the later tests read the cell the player came from;
+  // on the built-in map that never undoes twice.
   for (TerrainCode blocking : kBlockingCodes) {
     if (ReadPlayerCell(game) == blocking) Apply(game.state, change, -1);
   }

@@ -1,15 +1,17 @@
 // Start-up and the fixed order of the phases; the game thread's whole run.
 #include "game/game.h"
+#include "world/cell_geometry.h"
 
 namespace korvela {
 
 void StartUp(Game& game) {
   game.screen.ModeSwitch();
   LoadWorldMap(game.world);
-  // The start values belong together: cell 1798 is row 19, column 34, drawn at (320, 240).
-  game.state.ViewOffsetX = 1000;
-  game.state.ViewOffsetY = 480;
-  game.state.PlayerCell = 1798;
+  // The start values belong together: the view offsets 1000 and 480 put cell 1798 at (320, 240).
+  const ViewOffsets start = ViewOffsetsFor(kStartCell);
+  game.state.ViewOffsetX = start.x;
+  game.state.ViewOffsetY = start.y;
+  game.state.PlayerCell = kStartCell;
   game.state.MenuSelection = 1;
   game.screen.ClearScreen();
 }

@@ -1,4 +1,4 @@
-// The terrain artwork: each code's picture as its fixed list of primitives, in drawing order.
+// The artwork: each code's picture as its fixed list of primitives, in drawing order.
 #include "view/tile_art.h"
 
 namespace korvela {
@@ -211,6 +211,17 @@ bool HasArtwork(TerrainCode code) {
       return false;
   }
   return false;  // code 5
+}
+
+void DrawPlayerMarker(ScreenServices& screen) {
+  constexpr int kRed = 4;
+  constexpr int kYellow = 14;
+  screen.FilledBox(330, 250, 350, 270, kRed);     // centre
+  screen.FilledBox(334, 240, 346, 248, kYellow);  // top edge, centred
+  screen.FilledBox(320, 254, 328, 260, kYellow);  // left edge, middle
+  screen.FilledBox(352, 254, 360, 260, kYellow);  // right edge, middle
+  screen.FilledBox(330, 272, 338, 280, kYellow);  // bottom edge, left of centre
+  screen.FilledBox(342, 272, 350, 280, kYellow);  // bottom edge, right of centre
 }
 
 }  // namespace korvela

@@ -1,4 +1,5 @@
-// The terrain artwork: each code's picture made of the screen's primitives.
+// The artwork: each terrain code's picture, the black clearing square and the player's marker,
+// all made of the screen's primitives.
 #pragma once
 
 #include "screen/screen_services.h"
@@ -13,5 +14,7 @@ void TileArt(ScreenServices& screen, TerrainCode code, int x, int y);
 void ClearCell(ScreenServices& screen, int x, int y);
 // Whether the code has a picture: every code but Gate and code 5.
 bool HasArtwork(TerrainCode code);
+// Six filled boxes inside the player's cell at (320, 240) to (360, 280), whatever the view.
+void DrawPlayerMarker(ScreenServices& screen);
 
 }  // namespace korvela

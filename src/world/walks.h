@@ -9,12 +9,6 @@
 
 namespace korvela {
 
-// Water, mountains and walls cannot be entered; every other code can.
-constexpr bool CanBeEntered(TerrainCode code) {
-  return code != TerrainCode::Water && code != TerrainCode::Mountain &&
-         code != TerrainCode::HorizontalWall && code != TerrainCode::VerticalWall;
-}
-
 // A cell of the map (1 to 5978) that can be entered.
 bool CanBeEntered(const WorldMap& map, int cell);
 

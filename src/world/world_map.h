@@ -27,6 +27,19 @@ enum class TerrainCode : uint8_t {
   Gate = 9,
 };
 
+// The codes that cannot be entered, in the order a step tests them.
+inline constexpr std::array<TerrainCode, 4> kBlockingCodes = {
+    TerrainCode::Water, TerrainCode::Mountain, TerrainCode::HorizontalWall,
+    TerrainCode::VerticalWall};
+
+// Every code but the blocking ones can be entered.
+constexpr bool CanBeEntered(TerrainCode code) {
+  for (TerrainCode blocking : kBlockingCodes) {
+    if (code == blocking) return false;
+  }
+  return true;
+}
+
 // Cells are numbered from 1, row by row: east +1, west -1, north -98, south +98, with no edge
 // check of their own.
 constexpr int CellIndex(int row, int column) { return (row - 1) * kMapColumns + column; }

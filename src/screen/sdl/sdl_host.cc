@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "game/game.h"
-
 namespace korvela {
 namespace {
 
@@ -81,10 +79,10 @@ void SdlHost::RequestClose() {
   keys_.Notify();
 }
 
-void SdlHost::RunGameThread() {
+void SdlHost::RunGameThread(const HostedGame& game) {
   int status = kFailureStatus;
   try {
-    status = RunGame(*this);
+    status = game(*this);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "korvela: the game stopped: %s\n", failure.what());
   } catch (...) {

@@ -2,11 +2,9 @@
 // deadline, and the error report's message box.
 #include "screen/sdl/sdl_window.h"
 
-#include <array>
 #include <cstdio>
 
 #include "screen/palette.h"
-#include "screen/sdl/castle_icon.h"
 #include "screen/sdl/key_translation.h"
 
 namespace korvela {
@@ -28,18 +26,6 @@ constexpr int kYesButton = 1;
 // the game is kept waiting for that.
 constexpr int kQuietMs = 30;
 constexpr uint64_t kDrainLimitMs = 300;
-
-// Gives the window the castle icon; a window without one works just as well.
-void SetWindowIcon(SDL_Window* window) {
-  const IconPixels icon = CastleIcon();
-  std::array<uint32_t, kIconSize * kIconSize> argb{};
-  for (size_t i = 0; i < icon.size(); ++i) argb[i] = 0xFF000000u | kPalette[icon[i] & 15];
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      argb.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return;
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
-}
 
 bool IsEnter(SDL_Keycode keycode) { return keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER; }
 
@@ -75,7 +61,6 @@ bool SdlWindow::Open(std::string& error) {
   }
   // Smaller than the screen would leave no whole-pixel scale to show it at.
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-  SetWindowIcon(window_);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -97,6 +82,17 @@ bool SdlWindow::Open(std::string& error) {
   SDL_ShowWindow(window_);
   Present(frame_);
   return true;
+}
+
+void SdlWindow::SetIcon(const uint8_t* indices, int size) {
+  std::vector<uint32_t> argb(static_cast<size_t>(size) * size);
+  ConvertPixels(indices, size * size, argb.data(), PixelOrder::kArgb8888);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), size, size, 32, size * 4,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+  // A window without an icon works just as well.
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void SdlWindow::Run(SdlHost& host) {
@@ -278,7 +274,7 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 void SdlWindow::Present(const PixelArray& frame) {
-  ConvertToArgb(frame, argb_.data());
+  ConvertPixels(frame, argb_.data(), PixelOrder::kArgb8888);
   SDL_UpdateTexture(texture_, nullptr, argb_.data(), kPitch);
   Redraw();
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_repeat.h"
 #include "screen/picture.h"
-#include "screen/sdl/key_repeat.h"
 #include "screen/sdl/sdl_host.h"
 #include "screen/sdl/trace.h"
 
@@ -24,6 +24,8 @@ class SdlWindow {
 
   // Opens the 640 x 480 window captioned "Untitled"; on failure says why in `error`.
   bool Open(std::string& error);
+  // The window's icon: a square of palette indices, `size` pixels wide, row by row.
+  void SetIcon(const uint8_t* indices, int size);
 
   // Runs the window until the game thread has ended, whatever ended it.
   void Run(SdlHost& host);

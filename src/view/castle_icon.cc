@@ -1,8 +1,9 @@
-// The castle icon, drawn on a headless screen by the terrain artwork itself.
-#include "screen/sdl/castle_icon.h"
+// The castle icon, drawn on a screen of its own by the terrain artwork itself.
+#include "view/castle_icon.h"
 
 #include <memory>
 
+#include "screen/drawing_host.h"
 #include "screen/screen_services.h"
 #include "view/tile_art.h"
 
@@ -11,20 +12,6 @@ namespace {
 
 // The square's corner in the icon: 41 pixels wide, so 4 columns of black before it and 3 after.
 constexpr int kCorner = 4;
-
-// A host that is never asked for anything: no window, no keys, nothing ever closes.
-class DrawingOnlyHost : public Host {
- public:
-  KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture& /*picture*/, ServiceCall /*call*/) override {}
-  void Idle() override {}
-  ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override {
-    return ErrorAnswer::kUnavailable;
-  }
-
- private:
-  KeyBuffer keys_;
-};
 
 }  // namespace
 

@@ -1,16 +1,16 @@
-// The map view: the pass over the world with its counter readout, and the player marker.
-#include "view/map_view.h"
+// The map pass: the counter readout before every cell, the artwork of each cell in the view, the
+// marker after every row.
+#include "game/map_pass.h"
 
 #include <string>
 #include <vector>
 
 #include "screen/text_grid.h"
 #include "view/tile_art.h"
+#include "world/cell_geometry.h"
 
 namespace korvela {
 namespace {
-
-constexpr int kCellSize = 40;
 
 // Whether any pixel of the 41 x 41 square at the corner lies on the screen. A square wholly off
 // the screen would change no pixel, since every primitive clips, so its artwork can be skipped
@@ -43,25 +43,14 @@ void DrawPassCell(Game& game) {
   GameState& state = game.state;
   const TerrainCode code = game.world[state.PassCell];
   if (!HasArtwork(code)) return;
-  state.CellScreenX = state.PassColumn * kCellSize - kCellSize - state.ViewOffsetX;
-  state.CellScreenY = state.PassRow * kCellSize - kCellSize - state.ViewOffsetY;
+  state.CellScreenX = CellCornerX(state.PassColumn, state.ViewOffsetX);
+  state.CellScreenY = CellCornerY(state.PassRow, state.ViewOffsetY);
   if (SquareTouchesScreen(state.CellScreenX, state.CellScreenY)) {
     TileArt(game.screen, code, state.CellScreenX, state.CellScreenY);
   }
 }
 
 }  // namespace
-
-void DrawPlayerMarker(ScreenServices& screen) {
-  constexpr int kRed = 4;
-  constexpr int kYellow = 14;
-  screen.FilledBox(330, 250, 350, 270, kRed);     // centre
-  screen.FilledBox(334, 240, 346, 248, kYellow);  // top edge, centred
-  screen.FilledBox(320, 254, 328, 260, kYellow);  // left edge, middle
-  screen.FilledBox(352, 254, 360, 260, kYellow);  // right edge, middle
-  screen.FilledBox(330, 272, 338, 280, kYellow);  // bottom edge, left of centre
-  screen.FilledBox(342, 272, 350, 280, kYellow);  // bottom edge, right of centre
-}
 
 void DrawMapPass(Game& game) {
   GameState& state = game.state;

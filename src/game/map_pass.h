@@ -1,4 +1,5 @@
-// The map view: the pass over the world with its counter readout, and the player marker.
+// The map pass: the walk over the world with its counter readout, the cells' artwork and the
+// player's marker.
 #pragma once
 
 #include "game/game.h"
@@ -9,8 +10,6 @@ namespace korvela {
 // artwork at its place in the view, the marker after every completed row. It ends when the
 // counter passes the cell six rows below the player, or the last cell of the map.
 void DrawMapPass(Game& game);
-// Six filled boxes inside the player's cell at (320, 240) to (360, 280), whatever the view.
-void DrawPlayerMarker(ScreenServices& screen);
 
 // The pass ends once the counter passes this many cells beyond the player: six rows of 98.
 inline constexpr int kPassReachBeyondPlayer = 6 * kMapColumns;

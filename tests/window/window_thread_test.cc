@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "game/game.h"
 #include "screen/sdl/sdl_host.h"
 #include "screen/sdl/sdl_window.h"
 
@@ -89,7 +90,9 @@ int main(int /*argc*/, char* /*argv*/[]) {
       return 1;
     }
     korvela::SdlHost host;
-    std::thread game([&host] { host.RunGameThread(); });
+    std::thread game([&host] {
+      host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
+    });
     std::thread player([&host, &presses] { presses = Play(host); });
     window.Run(host);
     game.join();

@@ -3,8 +3,8 @@
 //   korvela_make_icon OUT.png
 #include <cstdio>
 
-#include "screen/sdl/castle_icon.h"
 #include "tools/png_image.h"
+#include "view/castle_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,0 +1,27 @@
+// SDL's video for the life of the program: started once before the window opens, ended after
+// everything of SDL is gone.
+#pragma once
+
+#include <string>
+
+namespace korvela {
+
+class SdlVideo {
+ public:
+  // Starts SDL's video. SDL turns SIGINT and SIGTERM into a quit from here on, which closes the
+  // window like any other close.
+  SdlVideo();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+  bool started() const { return started_; }
+  // Why SDL could not start, when it could not.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool started_ = false;
+  std::string error_;
+};
+
+}  // namespace korvela
