@@ -30,7 +30,7 @@ int RunProgram() {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });
   // The window runs until the game thread has ended, so the join below never waits long; the
-  // game thread is gone before anything of SDL is torn down.
+  // game thread is gone before anything of the window is torn down.
   window.Run(host);
   game.join();
   return host.exit_status();
@@ -41,9 +41,9 @@ int RunProgram() {
 int main(int /*argc*/, char* /*argv*/[]) {
   const korvela::SdlVideo video;
   if (!video.started()) {
-    std::fprintf(stderr, "korvela: cannot start SDL: %s\n", video.error().c_str());
+    std::fprintf(stderr, "korvela: %s\n", video.error().c_str());
     return kNoWindowStatus;
   }
-  // The window and everything of SDL in it are gone before the video ends.
+  // The window and everything in it are gone before the video ends.
   return RunProgram();
 }

@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
+# The includes point down the order of the folders: read from the sources, before any build.
+"$root/tools/check_layers.sh"
 jobs=$(nproc)
 # Every game in the window checks draws without pause on a core of its own, and the checks time
 # what the window shows: they run a few at a time, one per two cores.

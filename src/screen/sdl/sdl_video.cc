@@ -10,7 +10,7 @@ SdlVideo::SdlVideo() {
   // The program's own main is the entry on every system: SDL's entry wrapper is not used.
   SDL_SetMainReady();
   started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-  if (!started_) error_ = SDL_GetError();
+  if (!started_) error_ = std::string("cannot start SDL: ") + SDL_GetError();
 }
 
 SdlVideo::~SdlVideo() {

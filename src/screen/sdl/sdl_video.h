@@ -16,7 +16,7 @@ class SdlVideo {
   SdlVideo& operator=(const SdlVideo&) = delete;
 
   bool started() const { return started_; }
-  // Why SDL could not start, when it could not.
+  // What went wrong, as one line for the player, when the video could not start.
   const std::string& error() const { return error_; }
 
  private:
