@@ -11,6 +11,7 @@
 #include "game/map_pass.h"
 #include "screen/drawing_host.h"
 #include "screen/palette.h"
+#include "world/cell_geometry.h"
 
 namespace korvela::bench {
 namespace {
@@ -26,8 +27,8 @@ struct BenchGame {
   // Puts the player on a cell with the view offsets that movement keeps.
   void PlaceAt(int cell) {
     game.state.PlayerCell = cell;
-    game.state.ViewOffsetX = 40 * ColumnOf(cell) - 360;
-    game.state.ViewOffsetY = 40 * RowOf(cell) - 280;
+    game.state.ViewOffsetX = ViewOffsetsFor(cell).x;
+    game.state.ViewOffsetY = ViewOffsetsFor(cell).y;
   }
 };
 
@@ -54,7 +55,7 @@ void BM_ScreenClear(benchmark::State& state) {
 // The pass at the start cell, over a picture that already shows the view.
 void BM_StartPass(benchmark::State& state) {
   BenchGame bench;
-  bench.PlaceAt(1798);
+  bench.PlaceAt(kStartCell);
   DrawMapPass(bench.game);
   for (auto _ : state) {
     DrawMapPass(bench.game);
@@ -101,7 +102,7 @@ void BM_ExplorationPassWithStep(benchmark::State& state) {
 // The window's conversion of one frame of palette indices into 32-bit pixels.
 void BM_ConvertToArgb(benchmark::State& state) {
   BenchGame bench;
-  bench.PlaceAt(1798);
+  bench.PlaceAt(kStartCell);
   DrawMapPass(bench.game);
   std::vector<uint32_t> argb(kPixelCount);
   for (auto _ : state) {

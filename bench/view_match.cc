@@ -20,12 +20,11 @@
 #include "game/map_pass.h"
 #include "screen/drawing_host.h"
 #include "screen/palette.h"
+#include "world/cell_geometry.h"
 #include "world/walks.h"
 
 namespace korvela::bench {
 namespace {
-
-constexpr int kStartCell = 1798;
 
 int Path(int goal) {
   WorldMap world;
@@ -46,8 +45,8 @@ std::vector<uint32_t> SettledView(int cell) {
   Game game(services);
   StartUp(game);
   game.state.PlayerCell = cell;
-  game.state.ViewOffsetX = 40 * ColumnOf(cell) - 360;
-  game.state.ViewOffsetY = 40 * RowOf(cell) - 280;
+  game.state.ViewOffsetX = ViewOffsetsFor(cell).x;
+  game.state.ViewOffsetY = ViewOffsetsFor(cell).y;
   DrawMapPass(game);
   DrawMapPass(game);
   std::vector<uint32_t> argb(kPixelCount);

@@ -11,12 +11,11 @@
 #include <cstring>
 #include <functional>
 
+#include "world/cell_geometry.h"
 #include "world/walks.h"
 
 namespace korvela {
 namespace {
-
-constexpr int kStartCell = 1798;
 
 // The nearest reachable cell that `goal` accepts, or 0 if there is none.
 int Nearest(const Walks& walks, const std::function<bool(int)>& goal) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "world/cell_geometry.h"
 #include "world/walks.h"
 
 namespace korvela::fuzz {
@@ -20,7 +21,6 @@ namespace {
 // Keeps each input cheap: an exploration pass draws the whole view.
 constexpr int kMaxMenuPasses = 64;
 constexpr int kMaxExplorationPasses = 40;
-constexpr int kStartCell = 1798;
 // The number of cells the player can reach from the start, the start cell included.
 constexpr int kReachableCount = 2815;
 
@@ -139,8 +139,9 @@ void CheckPlace(const GameState& state) {
   const int cell = state.PlayerCell;
   if (cell < 1 || cell > kLastCell) Fail("PlayerCell outside the map", cell);
   if (!TheWorld().walks.Reaches(cell)) Fail("PlayerCell not reachable from the start", cell);
-  if (state.ViewOffsetX != 40 * ColumnOf(cell) - 360) Fail("ViewOffsetX", state.ViewOffsetX);
-  if (state.ViewOffsetY != 40 * RowOf(cell) - 280) Fail("ViewOffsetY", state.ViewOffsetY);
+  const ViewOffsets kept = ViewOffsetsFor(cell);
+  if (state.ViewOffsetX != kept.x) Fail("ViewOffsetX", state.ViewOffsetX);
+  if (state.ViewOffsetY != kept.y) Fail("ViewOffsetY", state.ViewOffsetY);
 }
 
 void Explore(Game& game, FuzzHost& host, Input& input) {
@@ -186,8 +187,8 @@ void Run(Input& input) {
       const int pick = (input.Next() << 8) | input.Next();
       const int cell = cells[pick % cells.size()];
       game.state.PlayerCell = cell;
-      game.state.ViewOffsetX = 40 * ColumnOf(cell) - 360;
-      game.state.ViewOffsetY = 40 * RowOf(cell) - 280;
+      game.state.ViewOffsetX = ViewOffsetsFor(cell).x;
+      game.state.ViewOffsetY = ViewOffsetsFor(cell).y;
     }
     Explore(game, host, input);
   } catch (const ProgramEnd& end) {
