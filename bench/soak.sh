@@ -5,7 +5,14 @@
 #
 #   bench/soak.sh [SECONDS]     (default 600; not part of the test command)
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+bench=$(cd "$(dirname "$0")" && pwd)
+KORVELA_BUILD_DIR=${KORVELA_BUILD:-$bench/../build-bench}
+# shellcheck source=../tests/e2e/lib.sh
+source "$bench/../tests/e2e/lib.sh"
+korvela=$KORVELA
+bare=$KORVELA_BUILD_DIR/bin/korvela_bare_window
+view_match=$KORVELA_BUILD_DIR/bin/korvela_view_match
+first_frame=$KORVELA_BUILD_DIR/bin/korvela_first_frame
 seconds=${1:-600}
 readonly kSampleSeconds=10
 

@@ -6,7 +6,14 @@
 #
 # Uses build-bench (or KORVELA_BUILD). Exit status 1 when a figure misses its bound.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+bench=$(cd "$(dirname "$0")" && pwd)
+KORVELA_BUILD_DIR=${KORVELA_BUILD:-$bench/../build-bench}
+# shellcheck source=../tests/e2e/lib.sh
+source "$bench/../tests/e2e/lib.sh"
+korvela=$KORVELA
+bare=$KORVELA_BUILD_DIR/bin/korvela_bare_window
+view_match=$KORVELA_BUILD_DIR/bin/korvela_view_match
+first_frame=$KORVELA_BUILD_DIR/bin/korvela_first_frame
 
 checks=("$@")
 ((${#checks[@]})) || checks=(held memory startup)

@@ -1,14 +1,19 @@
-# Shared by the end-to-end checks: a private X server, the real game under it, keys, screenshots,
-# the headless game's pictures, and the cleanup of every process the check started.
+# The one harness for driving the real program under a private X server, shared by the end-to-end
+# checks (tests/e2e) and the window measurements (bench/): the X server, starting programs and
+# finding their windows, keys, screenshots, the headless game's pictures, memory readings, and the
+# cleanup of every process started here.
 # shellcheck shell=bash
 
 set -uo pipefail
 
-: "${KORVELA:?the path of the korvela program}"
-: "${KORVELA_RENDER:?the path of korvela_render}"
-: "${E2E_X11:?the path of e2e_x11}"
-: "${E2E_PIXELS:?the path of e2e_pixels}"
-: "${E2E_MAP:?the path of e2e_map}"
+# The programs, from the build folder unless named one by one (ctest names each).
+harness_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+KORVELA_BUILD_DIR=${KORVELA_BUILD_DIR:-$harness_root/build}
+KORVELA=${KORVELA:-$KORVELA_BUILD_DIR/bin/korvela}
+KORVELA_RENDER=${KORVELA_RENDER:-$KORVELA_BUILD_DIR/bin/korvela_render}
+E2E_X11=${E2E_X11:-$KORVELA_BUILD_DIR/bin/e2e_x11}
+E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
+E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvela-e2e.XXXXXX")
 xvfb_pid=""
@@ -18,6 +23,8 @@ other_pid=""
 wm_pid=""
 game_status=""
 trace="$work/trace"
+# Every other process started here (by launch), ended at the cleanup.
+started=()
 
 # The readouts at the top of the exploration screen change during every pass: the position
 # readout (row 1, columns 1 to 6) and the counter readout (row 1, columns 50 to 55).
@@ -49,6 +56,8 @@ cleanup() {
   end_process "$game_pid"
   end_process "$other_pid"
   end_process "$wm_pid"
+  local pid
+  for pid in "${started[@]}"; do end_process "$pid"; done
   end_process "$xvfb_pid"
   if [[ $status -ne 0 && -n ${E2E_KEEP:-} ]]; then
     echo "kept the check's files in $work" >&2
@@ -58,7 +67,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The milliseconds of a steady clock, for timing how soon the program ends.
+# The milliseconds of the clock that every check and measurement here times with.
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 need_tools() {
@@ -209,4 +218,43 @@ children_of() {
   # Fields: pid (command) state ppid ...; the command may hold spaces, so split after its ")".
   cat /proc/[0-9]*/stat 2>/dev/null | awk -v parent="$1" '
     { pid = $1; sub(/^.*\) /, ""); if ($2 == parent) print pid }' | paste -sd ' '
+}
+
+# For the measurements: programs other than the game under test, their windows and their memory.
+
+# Starts a program with SIGINT and SIGTERM at their defaults, so SDL turns them into a quit.
+# Sets LAUNCHED to its process id.
+launch() {
+  env --default-signal=INT,TERM "$@" &
+  LAUNCHED=$!
+  started+=("$LAUNCHED")
+}
+
+# The visible window of a process, waiting up to 5 s for it to appear.
+window_of() {
+  local pid=$1 i window
+  for ((i = 0; i < 500; ++i)); do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [[ -n $window ]] && { echo "$window"; return 0; }
+    sleep 0.01
+  done
+  echo "no window for process $pid" >&2
+  return 1
+}
+
+focus() { xdotool windowfocus --sync "$1"; }
+
+# A screenshot of what the player sees, as raw 640 x 480 RGB.
+screenshot_rgb() { import -window root -crop 640x480+0+0 +repage -depth 8 "rgb:$1"; }
+
+# The peak and current resident memory of a process in kB.
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status"; }
+resident_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+
+# Asks a program to quit (SDL turns SIGTERM into a quit) and sets QUIT_STATUS to its exit status.
+# Not to be called in a subshell, which cannot wait for the program.
+quit_and_wait() {
+  QUIT_STATUS=0
+  kill -TERM "$1"
+  wait "$1" || QUIT_STATUS=$?
 }
