@@ -8,18 +8,20 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "view_test_support.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
 
-using testing::CodeAt;
-using testing::EnterableCell;
-using testing::PathKeys;
-using testing::ShowsText;
-using testing::StartedGame;
+using test_support::CodeAt;
+using test_support::EnterableCell;
+using test_support::kCodesThatBlock;
+using test_support::PathKeys;
+using test_support::ReachableCells;
+using test_support::ShowsText;
+using test_support::StartedGame;
 
-constexpr int kStartCell = 1798;
+constexpr int kStart = 1798;  // row 19, column 34
 
 struct View {
   int cell, offset_x, offset_y;
@@ -53,27 +55,9 @@ int DeltaOf(Step step) {
 
 constexpr Step kSteps[] = {Step::kUp, Step::kLeft, Step::kRight, Step::kDown};
 
-// Every cell the player can reach from the start, found over the map's own rows.
-const std::set<int>& ReachableCells() {
-  static const std::set<int> cells = [] {
-    std::set<int> seen = {kStartCell};
-    std::vector<int> work = {kStartCell};
-    while (!work.empty()) {
-      const int cell = work.back();
-      work.pop_back();
-      for (Step step : kSteps) {
-        const int next = cell + DeltaOf(step);
-        if (EnterableCell(next) && seen.insert(next).second) work.push_back(next);
-      }
-    }
-    return seen;
-  }();
-  return cells;
-}
-
 TEST(ExplorationTest, TheReachableWorldIsWhatTheMapPromises) {
   // A check of the tests' own search: 2815 cells, all inside rows 2 to 61 and columns 4 to 95.
-  const std::set<int>& cells = ReachableCells();
+  const std::set<int> cells = ReachableCells(kStart);
   EXPECT_EQ(cells.size(), 2815u);
   for (int cell : cells) {
     ASSERT_TRUE(RowOf(cell) >= 2 && ColumnOf(cell) >= 4 && ColumnOf(cell) <= 95) << cell;
@@ -86,7 +70,7 @@ TEST(ExplorationTest, AtTheStartOnlyRightStandsAndTheRefusalsLeaveNoTrace) {
   for (Key key : {kUpKey, kLeftKey, kDownKey}) {
     auto started = std::make_unique<StartedGame>(std::initializer_list<Key>{key});
     ExplorationPass(started->game);
-    EXPECT_EQ(ViewOf(started->game.state), (View{kStartCell, 1000, 480}));
+    EXPECT_EQ(ViewOf(started->game.state), (View{kStart, 1000, 480}));
     EXPECT_EQ(started->picture().pixels(), unmoved->picture().pixels());
   }
   auto started = std::make_unique<StartedGame>(std::initializer_list<Key>{kRightKey});
@@ -113,12 +97,12 @@ TEST(ExplorationTest, AtTheStartOnlyRightStandsAndTheRefusalsLeaveNoTrace) {
 }
 
 TEST(ExplorationTest, AStepOntoEachBlockingCodeIsUndone) {
-  for (int code : {0, 4, 7, 8}) {
+  for (int code : kCodesThatBlock) {
     SCOPED_TRACE(code);
     int cases = 0;
-    for (int cell : ReachableCells()) {
+    for (int cell : ReachableCells(kStart)) {
       for (Step step : kSteps) {
-        if (cell == kStartCell || CodeAt(cell + DeltaOf(step)) != code) continue;
+        if (cell == kStart || CodeAt(cell + DeltaOf(step)) != code) continue;
         auto started = std::make_unique<StartedGame>();
         started->PlaceAt(cell);
         const View before = ViewOf(started->game.state);
@@ -177,7 +161,7 @@ TEST(ExplorationTest, KeysAreTakenOnePerPassAndOnlyArrowsStep) {
   for (int pass = 0; pass < 4; ++pass) {
     ExplorationPass(game);
     EXPECT_FALSE(game.state.KeyText.empty());
-    EXPECT_EQ(ViewOf(game.state), (View{kStartCell, 1000, 480}));
+    EXPECT_EQ(ViewOf(game.state), (View{kStart, 1000, 480}));
   }
   ExplorationPass(game);
   EXPECT_EQ(ViewOf(game.state), (View{1799, 1040, 480}));
@@ -193,7 +177,7 @@ TEST(ExplorationTest, AnySequenceOfStepsKeepsTheViewOnThePlayer) {
   // Random walks from the start and from both stretches of the last row; the step's outcome is
   // predicted from the map's own rows, and each step south off the map brings one report.
   std::mt19937 random(1798);
-  for (int first : {kStartCell, CellIndex(61, 12), CellIndex(61, 57)}) {
+  for (int first : {kStart, CellIndex(61, 12), CellIndex(61, 57)}) {
     SCOPED_TRACE(first);
     auto started = std::make_unique<StartedGame>();
     Game& game = started->game;
@@ -210,7 +194,7 @@ TEST(ExplorationTest, AnySequenceOfStepsKeepsTheViewOnThePlayer) {
       ASSERT_EQ(game.state.PlayerCell, EnterableCell(target) ? target : before.cell);
     }
     EXPECT_EQ(static_cast<int>(started->host.reports().size()), reports_expected);
-    if (first != kStartCell) {
+    if (first != kStart) {
       EXPECT_GT(reports_expected, 0);
     }
   }
@@ -221,7 +205,7 @@ TEST(ExplorationTest, AStepSouthOffTheLastRowIsReportedThenRefusedOrEndsTheGame)
   Game& game = started->game;
   KeyBuffer& keys = started->host.Keys();
   const int last_row_cell = CellIndex(61, 12);
-  const std::vector<Key> walk = PathKeys(kStartCell, last_row_cell);
+  const std::vector<Key> walk = PathKeys(kStart, last_row_cell);
   ASSERT_FALSE(walk.empty());
   for (Key key : walk) {
     keys.Press(key);
@@ -261,7 +245,7 @@ TEST(ExplorationTest, AWholeGameThatStepsSouthOffTheMapAndAnswersNoEndsWithStatu
   // first pass), the walk to the last row, and the step south.
   ScriptedHost host;
   host.Type(kEnterKey).InWait().Type(kSpaceKey);
-  for (Key key : PathKeys(kStartCell, CellIndex(61, 57))) host.AfterPolls(1).Type(key);
+  for (Key key : PathKeys(kStart, CellIndex(61, 57))) host.AfterPolls(1).Type(key);
   host.AfterPolls(1).Type(kDownKey).Answer(ErrorAnswer::kNo).AfterPolls(5);
   EXPECT_EQ(RunGame(host), 9);
   ASSERT_EQ(host.reports().size(), 1u);

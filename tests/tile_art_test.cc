@@ -1,5 +1,5 @@
 // The terrain pictures: colours and fixed points from their tables, drawing over old content,
-// and clipping at the screen's edges.
+// and clipping at the screen's edges; and the player's marker.
 #include "view/tile_art.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/scripted_host.h"
-#include "view_test_support.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
@@ -29,7 +29,7 @@ struct Canvas {
   ScreenServices screen{host};
 
   Canvas() {
-    host.AfterPolls(testing::kNeverEnoughPolls);
+    host.AfterPolls(test_support::kNeverEnoughPolls);
     screen.ModeSwitch();
   }
   const Picture& picture() const { return screen.picture(); }
@@ -327,6 +327,21 @@ TEST(TileArtTest, ClippingDropsOnlyWhatLiesOffTheScreen) {
     }
     EXPECT_EQ(PixelsOutside(left->picture(), 0, kY, 0, kY + 40, 0), 0);
   }
+}
+
+TEST(TileArtTest, TheMarkerPaintsItsSixBoxesAndNothingElse) {
+  auto canvas = std::make_unique<Canvas>();
+  DrawPlayerMarker(canvas->screen);
+  int painted = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int color = test_support::MarkerAt(x, y);
+      ASSERT_EQ(canvas->picture().At(x, y), color < 0 ? 0 : color) << x << ", " << y;
+      painted += color >= 0;
+    }
+  }
+  // 21 x 21 red, 13 x 9 at the top, 9 x 7 at each side, 9 x 9 twice at the bottom.
+  EXPECT_EQ(painted, 441 + 117 + 2 * 63 + 2 * 81);
 }
 
 }  // namespace

@@ -1,49 +1,21 @@
 // The map pass: which cells it visits, its counter readout, where the cells land, the marker,
 // and what it leaves alone.
+#include "game/map_pass.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
-#include "game/map_pass.h"
-#include "view/tile_art.h"
-#include "view_test_support.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
 
-using testing::CodeAt;
-using testing::ShowsText;
-using testing::StartedGame;
-
-// The six boxes of the marker, from its table.
-struct Box {
-  int x1, y1, x2, y2, color;
-};
-constexpr Box kMarker[] = {{330, 250, 350, 270, 4},  {334, 240, 346, 248, 14},
-                           {320, 254, 328, 260, 14}, {352, 254, 360, 260, 14},
-                           {330, 272, 338, 280, 14}, {342, 272, 350, 280, 14}};
-
-// The colour of the marker at a pixel, or -1 where the marker leaves the picture alone.
-int MarkerAt(int x, int y) {
-  int color = -1;
-  for (const Box& box : kMarker) {
-    if (x >= box.x1 && x <= box.x2 && y >= box.y1 && y <= box.y2) color = box.color;
-  }
-  return color;
-}
-
-::testing::AssertionResult ShowsMarker(const Picture& picture) {
-  for (int y = 240; y <= 280; ++y) {
-    for (int x = 320; x <= 360; ++x) {
-      const int color = MarkerAt(x, y);
-      if (color >= 0 && picture.At(x, y) != color) {
-        return ::testing::AssertionFailure()
-               << "marker pixel (" << x << ", " << y << ") is " << int{picture.At(x, y)};
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using test_support::CodeAt;
+using test_support::ShowsMarker;
+using test_support::ShowsText;
+using test_support::StartedGame;
 
 // The 40 x 40 pixels of a grassland cell at the corner (its column and row 40 belong to the
 // neighbours): green with brown dots at the points of its table.
@@ -63,7 +35,7 @@ int MarkerAt(int x, int y) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(MapViewTest, TheStartPassVisitsUpToSixRowsBelowThePlayer) {
+TEST(MapPassTest, TheStartPassVisitsUpToSixRowsBelowThePlayer) {
   auto started = std::make_unique<StartedGame>();
   Game& game = started->game;
   const Picture& picture = started->picture();
@@ -88,7 +60,7 @@ TEST(MapViewTest, TheStartPassVisitsUpToSixRowsBelowThePlayer) {
   EXPECT_EQ(picture.At(560 + 20, 240 + 30), 6);
 }
 
-TEST(MapViewTest, CellsJustOffTheTopAndLeftStillPaintTheirEdge) {
+TEST(MapPassTest, CellsJustOffTheTopAndLeftStillPaintTheirEdge) {
   auto started = std::make_unique<StartedGame>();
   Game& game = started->game;
   // The picture is black before this first pass; it is looked at just before a cell is drawn.
@@ -117,7 +89,7 @@ TEST(MapViewTest, CellsJustOffTheTopAndLeftStillPaintTheirEdge) {
   EXPECT_TRUE(seen_column);
 }
 
-TEST(MapViewTest, APlayerInTheLastRowsSeesEveryCellVisitedAndNothingBelowTheMap) {
+TEST(MapPassTest, APlayerInTheLastRowsSeesEveryCellVisitedAndNothingBelowTheMap) {
   for (int cell : {CellIndex(56, 40), CellIndex(61, 56), CellIndex(61, 10)}) {
     SCOPED_TRACE(cell);
     auto started = std::make_unique<StartedGame>();
@@ -138,7 +110,7 @@ TEST(MapViewTest, APlayerInTheLastRowsSeesEveryCellVisitedAndNothingBelowTheMap)
   }
 }
 
-TEST(MapViewTest, AShorterReadoutLeavesTheTailOfTheLongerOneBeforeIt) {
+TEST(MapPassTest, AShorterReadoutLeavesTheTailOfTheLongerOneBeforeIt) {
   auto started = std::make_unique<StartedGame>();
   Game& game = started->game;
   DrawMapPass(game);
@@ -154,7 +126,7 @@ TEST(MapViewTest, AShorterReadoutLeavesTheTailOfTheLongerOneBeforeIt) {
   EXPECT_TRUE(ShowsText(started->picture(), 1, 50, " 2387 "));
 }
 
-TEST(MapViewTest, EveryCounterStepIsPrintedAndCellsAreVisitedInOrder) {
+TEST(MapPassTest, EveryCounterStepIsPrintedAndCellsAreVisitedInOrder) {
   auto started = std::make_unique<StartedGame>();
   Game& game = started->game;
   // At the first checkpoint of each counter step the counter has moved on by one, the cell
@@ -178,7 +150,7 @@ TEST(MapViewTest, EveryCounterStepIsPrintedAndCellsAreVisitedInOrder) {
   EXPECT_EQ(last, 2387);
 }
 
-TEST(MapViewTest, AGateKeepsWhatThePictureShowedThere) {
+TEST(MapPassTest, AGateKeepsWhatThePictureShowedThere) {
   auto started = std::make_unique<StartedGame>();
   Game& game = started->game;
   // The gate in row 23, column 37, seen from two cells above it: it lies at (320, 320).
@@ -196,28 +168,13 @@ TEST(MapViewTest, AGateKeepsWhatThePictureShowedThere) {
   EXPECT_EQ(started->picture().At(330, 320), 2);
 }
 
-TEST(MapViewTest, PassesWithNoChangeRedrawTheSamePicture) {
+TEST(MapPassTest, PassesWithNoChangeRedrawTheSamePicture) {
   auto started = std::make_unique<StartedGame>();
   Game& game = started->game;
   DrawMapPass(game);
   const PixelArray first = started->picture().pixels();
   DrawMapPass(game);
   EXPECT_EQ(started->picture().pixels(), first);
-}
-
-TEST(MapViewTest, TheMarkerIsTheSameWhateverTheView) {
-  auto started = std::make_unique<StartedGame>();
-  DrawPlayerMarker(started->services);
-  int painted = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const int color = MarkerAt(x, y);
-      ASSERT_EQ(started->picture().At(x, y), color < 0 ? 0 : color) << x << ", " << y;
-      painted += color >= 0;
-    }
-  }
-  // 21 x 21 red, 13 x 9 at the top, 9 x 7 at each side, 9 x 9 twice at the bottom.
-  EXPECT_EQ(painted, 441 + 117 + 2 * 63 + 2 * 81);
 }
 
 }  // namespace
