@@ -6,57 +6,14 @@
 #include <vector>
 
 #include "game/game.h"
-#include "screen/font_8x16.h"
 #include "screen/scripted_host.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
 
-constexpr int kWhite = 15;
-
-// The text of a row read back from its pixels: each cell is the printable ASCII character whose
-// glyph in the font table it shows exactly, in the colour on black, or '?' for anything else.
-// Trailing spaces are dropped.
-std::string ReadRow(const Picture& picture, int row, int color = kWhite) {
-  std::string text;
-  for (int column = 1; column <= 80; ++column) {
-    char found = '?';
-    for (int c = 32; c < 127 && found == '?'; ++c) {
-      bool same = true;
-      for (int y = 0; y < 16 && same; ++y) {
-        for (int x = 0; x < 8 && same; ++x) {
-          const int want = (kFont8x16[c][y] & (0x80 >> x)) ? color : 0;
-          same = picture.At(8 * column - 8 + x, 16 * row - 16 + y) == want;
-        }
-      }
-      if (same) found = static_cast<char>(c);
-    }
-    text.push_back(found);
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-// Start-up, the menu (left with the Enter typed first) and the story screens. A long hold after
-// the script keeps the window open until the test has looked; a ProgramEnd means the window
-// closed inside the story.
-struct StoryRun {
-  StoryRun() { host.Type(kEnterKey); }
-  // Runs up to the end of the story screens; false when the window closed before.
-  bool Run() {
-    host.AfterPolls(1000);
-    try {
-      StartUp(game);
-      TitleMenu(game);
-      StoryScreens(game);
-    } catch (const ProgramEnd&) {
-      return false;
-    }
-    return true;
-  }
-  ScriptedHost host;
-  ScreenServices services{host};
-  Game game{services};
-};
+using test_support::ReadRow;
+using test_support::StartedGame;
 
 // The picture while the history waits, after the keys typed for the menu: the window is closed
 // inside the wait.
@@ -143,9 +100,8 @@ TEST(StoryScreensTest, TheStorySetsNoColourOfItsOwn) {
 }
 
 TEST(StoryScreensTest, AfterAKeyThePersonalHistoryStandsAloneOnAClearedScreen) {
-  StoryRun run;
-  run.host.InWait().Type(kSpaceKey);
-  ASSERT_TRUE(run.Run());
+  StartedGame run([](ScriptedHost& host) { host.Type(kEnterKey).InWait().Type(kSpaceKey); });
+  ASSERT_TRUE(run.RunUntilExploration());
   const Picture& picture = run.services.picture();
   EXPECT_EQ(ReadRow(picture, 1), "");
   EXPECT_EQ(ReadRow(picture, 2), "Your history:");
@@ -157,16 +113,16 @@ TEST(StoryScreensTest, AfterAKeyThePersonalHistoryStandsAloneOnAClearedScreen) {
 }
 
 TEST(StoryScreensTest, KeysTypedBeforeTheWaitDoNotEndIt) {
-  StoryRun run;
-  run.host.Type({Key{'a', 30}, kRightKey});
-  EXPECT_FALSE(run.Run());
+  StartedGame run([](ScriptedHost& host) { host.Type({kEnterKey, Key{'a', 30}, kRightKey}); });
+  EXPECT_FALSE(run.RunUntilExploration());
   EXPECT_TRUE(run.host.ran_dry());  // the wait was still going when the script ran out
 }
 
 TEST(StoryScreensTest, KeysTypedBeforeTheWaitReachExplorationBeforeTheKeyThatEndedIt) {
-  StoryRun run;
-  run.host.Type({Key{'a', 30}, kUpKey}).InWait().Type(kRightKey);
-  ASSERT_TRUE(run.Run());
+  StartedGame run([](ScriptedHost& host) {
+    host.Type({kEnterKey, Key{'a', 30}, kUpKey}).InWait().Type(kRightKey);
+  });
+  ASSERT_TRUE(run.RunUntilExploration());
   GameState& state = run.game.state;
   ExplorationPass(run.game);
   EXPECT_EQ(state.KeyText, "a");
@@ -191,9 +147,8 @@ TEST(StoryScreensTest, TheKeyThatEndsTheWaitIsTheFirstExplorationKey) {
       {kEnterKey, 1798, 1000}, {Key{'q', 16}, 1798, 1000}, {kSpaceKey, 1798, 1000},
   };
   for (const Case& c : cases) {
-    StoryRun run;
-    run.host.InWait().Type(c.key);
-    ASSERT_TRUE(run.Run());
+    StartedGame run([&c](ScriptedHost& host) { host.Type(kEnterKey).InWait().Type(c.key); });
+    ASSERT_TRUE(run.RunUntilExploration());
     ExplorationPass(run.game);
     EXPECT_EQ(run.game.state.KeyText, KeyText(c.key));
     EXPECT_EQ(run.game.state.PlayerCell, c.player_cell);

@@ -2,33 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "game/game.h"
-#include "screen/font_8x16.h"
 #include "screen/scripted_host.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
 
-// Whether the text stands at (row, column) in the colours, every pixel of every cell as the
-// font table gives it; a cell in row r, column c starts at pixel (8c - 8, 16r - 16).
-bool ShowsText(const Picture& picture, int row, int column, std::string_view text, int foreground,
-               int background = 0) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int x0 = 8 * (column + static_cast<int>(i)) - 8;
-    const int y0 = 16 * row - 16;
-    const auto& glyph = kFont8x16[static_cast<unsigned char>(text[i])];
-    for (int y = 0; y < 16; ++y) {
-      for (int x = 0; x < 8; ++x) {
-        const int want = (glyph[y] & (0x80 >> x)) ? foreground : background;
-        if (picture.At(x0 + x, y0 + y) != want) return false;
-      }
-    }
-  }
-  return true;
-}
+using test_support::ShowsText;
+using test_support::StartedGame;
 
 bool AllBlack(const Picture& picture) {
   for (uint8_t pixel : picture.pixels()) {
@@ -37,25 +21,12 @@ bool AllBlack(const Picture& picture) {
   return true;
 }
 
-// The game on the headless host with start-up done. The long hold keeps the window open while a
-// test drives the passes itself.
-struct MenuRun {
-  explicit MenuRun(std::vector<Key> keys) {
-    for (Key key : keys) host.Type(key);
-    host.AfterPolls(1000);
-    StartUp(game);
-  }
-  ScriptedHost host;
-  ScreenServices services{host};
-  Game game{services};
-};
-
 constexpr int kYellow = 14;
 constexpr int kGrey = 7;
 constexpr int kWhite = 15;
 
 TEST(TitleMenuTest, APassDrawsTheBoxTheItemsTheVersionTheYearAndTheTitle) {
-  MenuRun run({});
+  StartedGame run;
   EXPECT_FALSE(TitleMenuPass(run.game));
   const Picture& picture = run.services.picture();
 
@@ -107,7 +78,7 @@ TEST(TitleMenuTest, TheHighlightMovesOneItemPerKeyAndStopsAtBothEnds) {
       {{kEscapeKey, letter, kSpaceKey, kLeftKey, kRightKey}, 1},
   };
   for (const Case& c : cases) {
-    MenuRun run(c.keys);
+    StartedGame run(c.keys);
     // One pass per key, and one more with nothing waiting, which changes nothing.
     for (size_t pass = 0; pass <= c.keys.size(); ++pass) ASSERT_FALSE(TitleMenuPass(run.game));
     EXPECT_EQ(run.game.state.MenuSelection, c.selection) << "after " << c.keys.size() << " keys";
@@ -119,7 +90,7 @@ TEST(TitleMenuTest, TheHighlightMovesOneItemPerKeyAndStopsAtBothEnds) {
 }
 
 TEST(TitleMenuTest, KeysTypedAheadAreReadOnePerPass) {
-  MenuRun run({kDownKey, kDownKey, kUpKey});
+  StartedGame run({kDownKey, kDownKey, kUpKey});
   const std::vector<int> after_each_pass = {2, 3, 2, 2};
   for (int expected : after_each_pass) {
     ASSERT_FALSE(TitleMenuPass(run.game));
@@ -129,22 +100,22 @@ TEST(TitleMenuTest, KeysTypedAheadAreReadOnePerPass) {
 }
 
 TEST(TitleMenuTest, DownUpEnterStartsTheStory) {
-  MenuRun run({kDownKey, kUpKey, kEnterKey});
-  TitleMenu(run.game);
+  StartedGame run({kDownKey, kUpKey, kEnterKey});
+  ASSERT_TRUE(run.RunUntilTheStory());
   EXPECT_EQ(run.host.polls(), 3);
   EXPECT_EQ(run.game.state.MenuSelection, 1);
   EXPECT_EQ(run.game.state.KeyText, kEnterText);
 }
 
 TEST(TitleMenuTest, EnterAlreadyWaitingLeavesOnTheFirstPassWithTheMenuNeverDrawn) {
-  MenuRun run({kEnterKey});
+  StartedGame run({kEnterKey});
   EXPECT_TRUE(TitleMenuPass(run.game));
   EXPECT_TRUE(AllBlack(run.services.picture()));
   EXPECT_EQ(run.services.text().foreground(), kWhite);
 }
 
 TEST(TitleMenuTest, EnterOnTheFirstItemSkipsTheDrawingOfItsPass) {
-  MenuRun run({kDownKey, kUpKey, kEnterKey});
+  StartedGame run({kDownKey, kUpKey, kEnterKey});
   ASSERT_FALSE(TitleMenuPass(run.game));
   ASSERT_FALSE(TitleMenuPass(run.game));
   // A pass that draws ends with its title's line break on row 2; moving the cursor shows
