@@ -5,9 +5,12 @@
 
 #include "screen/screen_services.h"
 #include "screen/scripted_host.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
+
+using test_support::ShowsText;
 
 TEST(KeyBufferTest, KeepsTheFirst15KeysInOrderAndLosesTheRest) {
   KeyBuffer keys;
@@ -96,14 +99,8 @@ TEST(ServicesTest, OrderlyEndPromptsOnRow30DropsWaitingKeysAndEndsOnTheNextKey) 
   // Everything above row 30 stays as it was; row 30 holds the prompt.
   for (int i = 0; i < 29 * 16 * kScreenWidth; ++i)
     ASSERT_EQ(screen.picture().pixels()[i], before[i]);
-  Picture expected;
-  TextGrid text(expected);
-  text.Reset();
-  text.Locate(30, 1);
-  text.Print("Press any key to continue");
-  for (int i = 29 * 16 * kScreenWidth; i < kPixelCount; ++i) {
-    ASSERT_EQ(screen.picture().pixels()[i], expected.pixels()[i]);
-  }
+  EXPECT_TRUE(ShowsText(screen.picture(), 30, 1, "Press any key to continue"));
+  EXPECT_TRUE(ShowsText(screen.picture(), 30, 26, std::string(55, ' ')));  // the rest is black
 }
 
 TEST(ServicesTest, OrderlyEndIsNotEndedByTheKeysTypedBeforeIt) {
@@ -134,9 +131,9 @@ TEST(ServicesTest, AnErrorReportThatCannotBeShownGoesOnAsForYes) {
   ScriptedHost host;
   host.AfterPolls(1);
   ScreenServices screen(host);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   screen.ReportError(9, 402, "Subscript out of range");
-  const std::string written = testing::internal::GetCapturedStderr();
+  const std::string written = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(written.find("Unhandled Error #9"), std::string::npos);
   EXPECT_NE(written.find("Subscript out of range"), std::string::npos);
 }

@@ -3,24 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/font_8x16.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {
 
-// Whether the cell at (row, column) shows the character in the colours, pixel by pixel.
-bool CellShows(const Picture& picture, int row, int column, unsigned char character, int foreground,
-               int background) {
-  const int x0 = 8 * column - 8;
-  const int y0 = 16 * row - 16;
-  for (int y = 0; y < 16; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const bool set = kFont8x16[character][y] & (0x80 >> x);
-      if (picture.At(x0 + x, y0 + y) != (set ? foreground : background)) return false;
-    }
-  }
-  return true;
-}
+using test_support::ShowsText;
 
 bool RowIsBlank(const Picture& picture, int row, int color) {
   for (int y = 16 * row - 16; y < 16 * row; ++y) {
@@ -39,8 +27,8 @@ TEST(TextGridTest, PrintsOpaqueCellsThenBreaksTheLine) {
   text.SetColor(14, 1);
   text.Locate(3, 10);
   text.Print("Ab");
-  EXPECT_TRUE(CellShows(picture, 3, 10, 'A', 14, 1));
-  EXPECT_TRUE(CellShows(picture, 3, 11, 'b', 14, 1));
+  EXPECT_TRUE(ShowsText(picture, 3, 10, "A", 14, 1));
+  EXPECT_TRUE(ShowsText(picture, 3, 11, "b", 14, 1));
   EXPECT_EQ(picture.At(8 * 11, 32), 2);  // the cell after the text is untouched
   EXPECT_EQ(text.row(), 4);
   EXPECT_EQ(text.column(), 1);
@@ -55,21 +43,21 @@ TEST(TextGridTest, ATextThatWouldPassColumn80StartsANewRow) {
   text.Locate(1, 75);
   text.Print("1234567890");
   EXPECT_TRUE(RowIsBlank(picture, 1, 0));
-  EXPECT_TRUE(CellShows(picture, 2, 1, '1', 15, 0));
-  EXPECT_TRUE(CellShows(picture, 2, 10, '0', 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 2, 1, "1", 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 2, 10, "0", 15, 0));
   EXPECT_EQ(text.row(), 3);
 
   // Exactly filling the row is no overflow.
   text.Locate(5, 71);
   text.Print("1234567890");
-  EXPECT_TRUE(CellShows(picture, 5, 80, '0', 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 5, 80, "0", 15, 0));
 
   // From column 1 a longer text runs on into the next row.
   text.Locate(10, 1);
   text.Print(std::string(80, 'x') + "yz");
-  EXPECT_TRUE(CellShows(picture, 10, 80, 'x', 15, 0));
-  EXPECT_TRUE(CellShows(picture, 11, 1, 'y', 15, 0));
-  EXPECT_TRUE(CellShows(picture, 11, 2, 'z', 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 10, 80, "x", 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 11, 1, "y", 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 11, 2, "z", 15, 0));
   EXPECT_EQ(text.row(), 12);
 }
 
@@ -83,10 +71,10 @@ TEST(TextGridTest, ALineBreakPastRow29ScrollsRows1To29) {
   text.Print("A");
   text.Locate(29, 1);
   text.Print("B");
-  EXPECT_TRUE(CellShows(picture, 1, 1, 'A', 15, 0));
-  EXPECT_TRUE(CellShows(picture, 28, 1, 'B', 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 1, 1, "A", 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 28, 1, "B", 15, 0));
   EXPECT_TRUE(RowIsBlank(picture, 29, 0));
-  EXPECT_TRUE(CellShows(picture, 30, 5, 'Q', 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 30, 5, "Q", 15, 0));
   EXPECT_EQ(text.row(), 29);
 }
 
@@ -99,7 +87,7 @@ TEST(TextGridTest, Row30IsReachedOnlyByPlacingTheCursorAndNeverScrolls) {
   const PixelArray before = picture.pixels();
   text.Locate(30, 1);
   text.Print("Press");
-  EXPECT_TRUE(CellShows(picture, 30, 1, 'P', 15, 0));
+  EXPECT_TRUE(ShowsText(picture, 30, 1, "P", 15, 0));
   EXPECT_EQ(text.row(), 30);
   for (int i = 0; i < 29 * 16 * kScreenWidth; ++i) ASSERT_EQ(picture.pixels()[i], before[i]);
 }

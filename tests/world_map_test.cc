@@ -5,25 +5,24 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/game.h"
 #include "screen/scripted_host.h"
+#include "test_support.h"
 #include "world/walks.h"
 
 namespace korvela {
 namespace {
 
+using test_support::Blocks;
+
 WorldMap Loaded() {
   WorldMap map;
   LoadWorldMap(map);
   return map;
-}
-
-bool Blocks(TerrainCode code) {
-  return code == TerrainCode::Water || code == TerrainCode::Mountain ||
-         code == TerrainCode::HorizontalWall || code == TerrainCode::VerticalWall;
 }
 
 TEST(WorldMapTest, TheTextHolds6076ItemsEachFollowedByAComma) {
@@ -123,6 +122,9 @@ TEST(WalksTest, From1798The2815CellsOfTheMapAreReachable) {
       EXPECT_FALSE(Blocks(map[cell])) << cell;
     }
   }
+  // The same cells as the tests' own search over the map's text finds.
+  EXPECT_EQ(std::set<int>(walks.cells().begin(), walks.cells().end()),
+            test_support::ReachableCells(1798));
   EXPECT_TRUE(walks.Reaches(5890));   // row 61
   EXPECT_FALSE(walks.Reaches(2597));  // the grassland ringed by mountains
   EXPECT_FALSE(walks.Reaches(1700));  // the mountain north of the start
