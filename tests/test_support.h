@@ -46,8 +46,7 @@ inline ::testing::AssertionResult ShowsText(const Picture& picture, int row, int
                                             int background = 0) {
   for (size_t i = 0; i < text.size(); ++i) {
     const int at = column + static_cast<int>(i);
-    if (!CellShows(picture, row, at, static_cast<unsigned char>(text[i]), foreground,
-                   background)) {
+    if (!CellShows(picture, row, at, static_cast<unsigned char>(text[i]), foreground, background)) {
       return ::testing::AssertionFailure()
              << "the cell in row " << row << ", column " << at << " does not show '" << text[i]
              << "' of \"" << text << "\" in colour " << foreground << " on " << background;
