@@ -86,17 +86,14 @@ TEST(StoryScreensTest, AfterADrawnMenuTheHistoryIsStillWhiteOnACleanScreen) {
 }
 
 TEST(StoryScreensTest, TheStorySetsNoColourOfItsOwn) {
-  ScriptedHost host;
-  host.InWait().AfterPolls(1000);
-  ScreenServices services(host);
-  Game game(services);
-  StartUp(game);
-  services.SetColor(3);
-  services.Locate(12, 40);
-  EXPECT_THROW(StoryScreens(game), ProgramEnd);
+  // The window closes in the history's wait.
+  StartedGame run([](ScriptedHost& host) { host.InWait(); });
+  run.services.SetColor(3);
+  run.services.Locate(12, 40);
+  EXPECT_THROW(StoryScreens(run.game), ProgramEnd);
   // The screen clear alone puts the text at the top, in whatever colour was set before.
-  EXPECT_EQ(ReadRow(services.picture(), 2, 3), "History of Korvela:");
-  EXPECT_EQ(ReadRow(services.picture(), 24, 3), "(Press any key to continue)");
+  EXPECT_EQ(ReadRow(run.picture(), 2, 3), "History of Korvela:");
+  EXPECT_EQ(ReadRow(run.picture(), 24, 3), "(Press any key to continue)");
 }
 
 TEST(StoryScreensTest, AfterAKeyThePersonalHistoryStandsAloneOnAClearedScreen) {
