@@ -7,6 +7,8 @@ packages=(
   g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick xfonts-base libx11-dev
   python3 clang openbox
+  # The Debian package and the checks of its man page, desktop entry and AppStream data.
+  dpkg-dev file lintian appstream desktop-file-utils groff
 )
 # The sanitizer and fuzzer runtimes that match the installed clang.
 if command -v clang >/dev/null 2>&1; then

@@ -1,0 +1,53 @@
+// The command line: the options the program starts with, or the help, the version or an error.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvela {
+
+// The window's size is a whole multiple of the screen's 640 x 480, from 1 to 8 times.
+constexpr int kMinScale = 1;
+constexpr int kMaxScale = 8;
+
+// The exit status of a command line the program cannot run with.
+constexpr int kUsageStatus = 2;
+
+// How the program starts.
+struct Options {
+  // --fullscreen and --window: of the two, the one given last wins.
+  bool fullscreen = false;
+  // --scale N: the window opens at scale x 640 by scale x 480.
+  int scale = 1;
+  // --unpaced clears it: the game's passes then run back to back.
+  bool paced = true;
+};
+
+enum class CommandAction {
+  kRun,      // start the game with `options`
+  kHelp,     // print `text` on standard output, exit with `status` 0
+  kVersion,  // print `text` on standard output, exit with `status` 0
+  kError,    // print `text` on standard error, exit with `status` kUsageStatus
+};
+
+struct CommandLine {
+  CommandAction action = CommandAction::kRun;
+  Options options;
+  // The text to print for every action but kRun; it ends with a line break. An error is one
+  // line naming the problem and pointing to --help.
+  std::string text;
+  int status = 0;
+};
+
+// Reads the arguments after the program's name, left to right: the first help, version or
+// error met decides, as a player who types "korvela --help --bogus" expects the help.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+// The same for main's own arguments (argv[0] is the program's name and is skipped).
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// "korvela X.Y.Z" and a line break.
+std::string VersionText();
+std::string HelpText();
+
+}  // namespace korvela

@@ -1,0 +1,132 @@
+// The command line: every good form and every bad one, with the options, status and text.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvela {
+namespace {
+
+std::vector<std::string_view> Args(std::initializer_list<std::string_view> args) { return args; }
+
+struct GoodCase {
+  std::vector<std::string_view> args;
+  bool fullscreen;
+  int scale;
+  bool paced;
+};
+
+TEST(OptionsTest, GoodCommandLinesRunWithTheirOptions) {
+  const GoodCase cases[] = {
+      {{}, false, 1, true},
+      {{"--fullscreen"}, true, 1, true},
+      {{"--window"}, false, 1, true},
+      // Of --fullscreen and --window the last one given wins.
+      {{"--fullscreen", "--window"}, false, 1, true},
+      {{"--window", "--fullscreen"}, true, 1, true},
+      {{"--scale", "1"}, false, 1, true},
+      {{"--scale", "2"}, false, 2, true},
+      {{"--scale", "8"}, false, 8, true},
+      {{"--scale=3"}, false, 3, true},
+      {{"--scale", "2", "--scale", "5"}, false, 5, true},
+      {{"--unpaced"}, false, 1, false},
+      {{"--unpaced", "--fullscreen", "--scale", "4"}, true, 4, false},
+      {{"--scale", "3", "--"}, false, 3, true},
+  };
+  for (const GoodCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    std::string shown;
+    for (std::string_view arg : c.args) shown += std::string(arg) + " ";
+    SCOPED_TRACE("korvela " + shown);
+    ASSERT_EQ(line.action, CommandAction::kRun) << line.text;
+    EXPECT_EQ(line.options.fullscreen, c.fullscreen);
+    EXPECT_EQ(line.options.scale, c.scale);
+    EXPECT_EQ(line.options.paced, c.paced);
+    EXPECT_EQ(line.status, 0);
+    EXPECT_EQ(line.text, "");
+  }
+}
+
+struct BadCase {
+  std::vector<std::string_view> args;
+  std::string message;
+};
+
+TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
+  const BadCase cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hv"}, "unknown option '-hv'"},
+      {{"--scale"}, "--scale needs a number from 1 to 8"},
+      {{"--fullscreen", "--scale"}, "--scale needs a number from 1 to 8"},
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 8, not '0'"},
+      {{"--scale", "9"}, "--scale takes a whole number from 1 to 8, not '9'"},
+      {{"--scale", "-1"}, "--scale takes a whole number from 1 to 8, not '-1'"},
+      {{"--scale", "+2"}, "--scale takes a whole number from 1 to 8, not '+2'"},
+      {{"--scale", "2x"}, "--scale takes a whole number from 1 to 8, not '2x'"},
+      {{"--scale", "abc"}, "--scale takes a whole number from 1 to 8, not 'abc'"},
+      {{"--scale", " 2"}, "--scale takes a whole number from 1 to 8, not ' 2'"},
+      {{"--scale", "2.0"}, "--scale takes a whole number from 1 to 8, not '2.0'"},
+      {{"--scale", ""}, "--scale takes a whole number from 1 to 8, not ''"},
+      {{"--scale="}, "--scale takes a whole number from 1 to 8, not ''"},
+      // Too large for an int, and once more than that again.
+      {{"--scale", "2147483648"},
+       "--scale takes a whole number from 1 to 8, not '2147483648'"},
+      {{"--scale", "99999999999999999999"},
+       "--scale takes a whole number from 1 to 8, not '99999999999999999999'"},
+      {{"game"}, "unexpected argument 'game'"},
+      {{"-"}, "unexpected argument '-'"},
+      {{"--window", "2"}, "unexpected argument '2'"},
+      {{"--", "--help"}, "unexpected argument '--help'"},
+      {{"--fullscreen=yes"}, "--fullscreen takes no value"},
+      {{"--help=1"}, "--help takes no value"},
+      // An error met before --help decides.
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      // A control character cannot break the line or reach the terminal as it is.
+      {{"--bo\ngus\x1b[31m"}, "unknown option '--bo\\x0Agus\\x1B[31m'"},
+  };
+  for (const BadCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(line.action, CommandAction::kError);
+    EXPECT_EQ(line.status, 2);
+    EXPECT_EQ(line.text, "korvela: " + c.message + " (try 'korvela --help')\n");
+  }
+}
+
+TEST(OptionsTest, HelpListsEveryOptionOnStandardOutput) {
+  for (const auto& args : {Args({"-h"}), Args({"--help"}), Args({"--scale", "3", "--help"}),
+                           Args({"--help", "--bogus"})}) {
+    const CommandLine line = ParseCommandLine(args);
+    ASSERT_EQ(line.action, CommandAction::kHelp);
+    EXPECT_EQ(line.status, 0);
+    EXPECT_TRUE(line.text.starts_with("Usage: korvela [OPTION]...\n"));
+    for (const char* option : {"--fullscreen", "--window", "--scale N", "--unpaced", "-h, --help",
+                               "--version", "the one given last wins"}) {
+      EXPECT_NE(line.text.find(option), std::string::npos) << option;
+    }
+  }
+}
+
+TEST(OptionsTest, VersionIsTheProjectVersion) {
+  for (const auto& args : {Args({"--version"}), Args({"--fullscreen", "--version", "--bogus"})}) {
+    const CommandLine line = ParseCommandLine(args);
+    ASSERT_EQ(line.action, CommandAction::kVersion);
+    EXPECT_EQ(line.status, 0);
+    EXPECT_EQ(line.text, std::string("korvela ") + KORVELA_PROJECT_VERSION + "\n");
+  }
+}
+
+TEST(OptionsTest, MainsArgumentsSkipTheProgramName) {
+  const char* argv[] = {"/usr/bin/korvela", "--scale", "6", "--fullscreen", nullptr};
+  const CommandLine line = ParseCommandLine(4, argv);
+  ASSERT_EQ(line.action, CommandAction::kRun);
+  EXPECT_EQ(line.options.scale, 6);
+  EXPECT_TRUE(line.options.fullscreen);
+  EXPECT_EQ(ParseCommandLine(1, argv).action, CommandAction::kRun);
+}
+
+}  // namespace
+}  // namespace korvela
