@@ -72,8 +72,7 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"--scale", ""}, "--scale takes a whole number from 1 to 8, not ''"},
       {{"--scale="}, "--scale takes a whole number from 1 to 8, not ''"},
       // Too large for an int, and once more than that again.
-      {{"--scale", "2147483648"},
-       "--scale takes a whole number from 1 to 8, not '2147483648'"},
+      {{"--scale", "2147483648"}, "--scale takes a whole number from 1 to 8, not '2147483648'"},
       {{"--scale", "99999999999999999999"},
        "--scale takes a whole number from 1 to 8, not '99999999999999999999'"},
       {{"game"}, "unexpected argument 'game'"},
