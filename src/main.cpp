@@ -1,9 +1,10 @@
-// The program's entry: the one place that wires the window, its host and the game together. It
-// runs the game on its own thread and returns the game's exit status.
+// The program's entry: the one place that wires the command line, the window, its host and the
+// game together. It runs the game on its own thread and returns the game's exit status.
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "app/options.h"
 #include "game/game.h"
 #include "screen/sdl/sdl_host.h"
 #include "screen/sdl/sdl_video.h"
@@ -15,16 +16,24 @@ namespace {
 // Exit status when the window cannot be opened at all.
 constexpr int kNoWindowStatus = 1;
 
-int RunProgram() {
+// Prints the help or the version; a standard output that cannot take it is a failure.
+int PrintText(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 1;
+  return 0;
+}
+
+int RunProgram(const korvela::Options& options) {
   korvela::SdlWindow window;
   std::string error;
-  if (!window.Open(error)) {
+  if (!window.Open({.scale = options.scale, .fullscreen = options.fullscreen}, error)) {
     std::fprintf(stderr, "korvela: cannot open the window: %s\n", error.c_str());
     return kNoWindowStatus;
   }
   const korvela::IconPixels icon = korvela::CastleIcon();
   window.SetIcon(icon.data(), korvela::kIconSize);
 
+  // The host runs the game's passes back to back, whatever options.paced says, until it learns
+  // to pace them.
   korvela::SdlHost host;
   std::thread game([&host] {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
@@ -38,12 +47,25 @@ int RunProgram() {
 
 }  // namespace
 
-int main(int /*argc*/, char* /*argv*/[]) {
+int main(int argc, char* argv[]) {
+  // The command line is read before the video starts: the help, the version and a mistake in
+  // the command line need no display, and no window opens for them.
+  const korvela::CommandLine command = korvela::ParseCommandLine(argc, argv);
+  switch (command.action) {
+    case korvela::CommandAction::kHelp:
+    case korvela::CommandAction::kVersion:
+      return PrintText(command.text) == 0 ? command.status : 1;
+    case korvela::CommandAction::kError:
+      std::fputs(command.text.c_str(), stderr);
+      return command.status;
+    case korvela::CommandAction::kRun:
+      break;
+  }
   const korvela::SdlVideo video;
   if (!video.started()) {
     std::fprintf(stderr, "korvela: %s\n", video.error().c_str());
     return kNoWindowStatus;
   }
   // The window and everything in it are gone before the video ends.
-  return RunProgram();
+  return RunProgram(command.options);
 }

@@ -64,7 +64,7 @@ std::string HelpText() {
          "                 scale that fits\n"
          "  --unpaced      run the game's passes back to back, keeping a core busy\n"
          "  -h, --help     print this help and exit\n"
-         "      --version  print the version and exit\n"
+         "  --version      print the version and exit\n"
          "\n"
          "Of --fullscreen and --window, the one given last wins.\n"
          "Exit status: 0 when the game ends in order or its window is closed, 9 when the\n"

@@ -166,19 +166,17 @@ check_fullscreen() {
   expect_status 0
 }
 
-# cmake --install puts the program, its desktop entry and its icon into the prefix, and the
-# installed program runs.
-check_install() {
-  : "${KORVELA_BUILD_DIR:?the build folder}"
-  local prefix="$work/prefix"
-  cmake --install "$KORVELA_BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
-  local entry="$prefix/share/applications/korvela.desktop"
-  local icon="$prefix/share/icons/hicolor/48x48/apps/korvela.png"
-  [[ -x $prefix/bin/korvela ]] || fail "no bin/korvela"
-  [[ -f $entry ]] || fail "no desktop entry"
+# expect_installed_files PREFIX [BINDIR]: the files an installation puts under PREFIX: the
+# program in BINDIR (bin), the desktop entry that starts it under the icon's name, the castle
+# icon, the AppStream data, the manual page and the licence.
+expect_installed_files() {
+  local prefix=$1 bindir=${2:-bin} id=org.korvela.Korvela
+  local entry="$prefix/share/applications/$id.desktop"
+  local icon="$prefix/share/icons/hicolor/48x48/apps/$id.png"
+  [[ -x $prefix/$bindir/korvela ]] || fail "no $bindir/korvela"
+  [[ -f $entry ]] || fail "no desktop entry $id.desktop"
   grep -qx 'Exec=korvela' "$entry" || fail "the desktop entry does not start korvela"
-  grep -qx 'Icon=korvela' "$entry" || fail "the desktop entry names no icon"
+  grep -qx "Icon=$id" "$entry" || fail "the desktop entry does not name the icon $id"
   grep -qx 'Type=Application' "$entry" || fail "the desktop entry is no application"
   [[ -f $icon ]] || fail "no icon"
   [[ $(identify -format "%w x %h" "$icon") == "48 x 48" ]] || fail "the icon is not 48 x 48"
@@ -190,7 +188,24 @@ check_install() {
     [[ $(convert "$icon" -format "%[hex:p{$at}]" info:) == "${want#*#}" ]] ||
       fail "the icon's pixel at ($at) is not ${want#* }"
   done
-  note "installed bin/korvela, share/applications/korvela.desktop and the castle icon"
+  local metainfo="$prefix/share/metainfo/$id.metainfo.xml"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "no AppStream data launching $id.desktop"
+  local man="$prefix/share/man/man6/korvela.6.gz"
+  gzip -dc "$man" 2>/dev/null | grep -q '^\.TH KORVELA 6 ' || fail "no manual page in section 6"
+  grep -q 'Permission is hereby granted' "$prefix/share/doc/korvela/copyright" ||
+    fail "no licence in share/doc/korvela/copyright"
+  note "installed $bindir/korvela, $id.desktop, its icon, its AppStream data, korvela.6.gz, copyright"
+}
+
+# cmake --install puts the program and its desktop files into the prefix, and the installed
+# program runs.
+check_install() {
+  : "${KORVELA_BUILD_DIR:?the build folder}"
+  local prefix="$work/prefix"
+  cmake --install "$KORVELA_BUILD_DIR" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+  expect_installed_files "$prefix"
   start_x
   start_game "$prefix/bin/korvela"
   expect_picture installed "$title_tokens"

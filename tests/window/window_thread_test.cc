@@ -84,7 +84,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
   {
     korvela::SdlWindow window;
     std::string error;
-    if (!window.Open(error)) {
+    if (!window.Open({}, error)) {
       std::fprintf(stderr, "window thread test: cannot open the window: %s\n", error.c_str());
       SDL_Quit();
       return 1;

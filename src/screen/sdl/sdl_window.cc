@@ -2,7 +2,9 @@
 // deadline, and the error report's message box.
 #include "screen/sdl/sdl_window.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "screen/palette.h"
 #include "screen/sdl/key_translation.h"
@@ -49,12 +51,16 @@ SdlWindow::~SdlWindow() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-bool SdlWindow::Open(std::string& error) {
+bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   // Whole pixels only: every screen pixel becomes a square block, letterboxed at 4:3.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  const int scale = FittingScale(start.scale);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+  // Fullscreen from the start; the window's own size is the one Alt+Enter returns to.
+  if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Hidden until the renderer is made: making it may replace the window with another one.
   window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth, kScreenHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                             scale * kScreenWidth, scale * kScreenHeight, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
@@ -81,7 +87,25 @@ bool SdlWindow::Open(std::string& error) {
   argb_.resize(kPixelCount);
   SDL_ShowWindow(window_);
   Present(frame_);
+  if (trace_.enabled()) {
+    trace_.Line(SDL_GetTicks64(), "window " + std::to_string(scale * kScreenWidth) + " x " +
+                                      std::to_string(scale * kScreenHeight) +
+                                      (start.fullscreen ? ", fullscreen" : ""));
+  }
   return true;
+}
+
+int SdlWindow::FittingScale(int scale) {
+  // The window opens centred on the first display.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return scale;
+  const int fitting = std::max(1, std::min(usable.w / kScreenWidth, usable.h / kScreenHeight));
+  if (scale <= fitting) return scale;
+  std::fprintf(stderr,
+               "korvela: a window at scale %d does not fit the display's %d x %d; it opens at "
+               "scale %d, %d x %d\n",
+               scale, usable.w, usable.h, fitting, fitting * kScreenWidth, fitting * kScreenHeight);
+  return fitting;
 }
 
 void SdlWindow::SetIcon(const uint8_t* indices, int size) {

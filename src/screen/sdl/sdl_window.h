@@ -15,6 +15,14 @@
 
 namespace korvela {
 
+// How the window first opens.
+struct WindowStart {
+  // The window's size in multiples of the screen's 640 x 480.
+  int scale = 1;
+  // Fullscreen on the whole desktop; Alt+Enter switches to the window and back.
+  bool fullscreen = false;
+};
+
 class SdlWindow {
  public:
   SdlWindow() = default;
@@ -22,8 +30,10 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Opens the 640 x 480 window captioned "Untitled"; on failure says why in `error`.
-  bool Open(std::string& error);
+  // Opens the window captioned "Untitled" at `start.scale` times 640 x 480, or at the largest
+  // scale the display's usable area holds (saying so on standard error); on failure says why in
+  // `error`.
+  bool Open(const WindowStart& start, std::string& error);
   // The window's icon: a square of palette indices, `size` pixels wide, row by row.
   void SetIcon(const uint8_t* indices, int size);
 
@@ -45,6 +55,8 @@ class SdlWindow {
   // Shows the last frame again, after an expose or a change of size.
   void Redraw();
 
+  // The scale asked for, or the largest one whose window the display's usable area holds.
+  static int FittingScale(int scale);
   // An event's time on the clock of SDL_GetTicks64.
   static uint64_t EventTime(Uint32 timestamp);
 
