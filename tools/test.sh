@@ -11,10 +11,15 @@ jobs=$(nproc)
 # what the window shows: they run a few at a time, one per two cores.
 window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKORVELA_PACKAGE_TESTS=ON >/dev/null
 cmake --build "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -E '^e2e\.'
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -E '^(e2e\.|package\.deb$)'
 ctest --test-dir "$root/build" --output-on-failure -j "$window_jobs" -R '^e2e\.'
+
+# The Debian package: made by CPack, checked by lintian, installed into this machine with apt-get,
+# started under Xvfb from /usr/games and removed again.
+ctest --test-dir "$root/build" --output-on-failure -R '^package\.deb$'
 
 # The same suite again under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, then a minute of fuzzing the headless game; any report fails the run.

@@ -100,12 +100,12 @@ start_x() {
   unset WAYLAND_DISPLAY
 }
 
-# start_game [PROGRAM]: starts the game with its trace on, waits for its window and gives it the
-# focus. SIGINT is set back to its default, which a background job otherwise lacks.
+# start_game [PROGRAM [ARGUMENT...]]: starts the game with its trace on, waits for its window and
+# gives it the focus. SIGINT is set back to its default, which a background job otherwise lacks.
 start_game() {
   local program=${1:-$KORVELA}
   : >"$trace"
-  KORVELA_TRACE=1 env --default-signal=INT "$program" >"$work/stdout" 2>"$trace" &
+  KORVELA_TRACE=1 env --default-signal=INT "$program" "${@:2}" >"$work/stdout" 2>"$trace" &
   game_pid=$!
   game_status=""
   game_window=""
