@@ -141,3 +141,44 @@ check_start_fullscreen() {
   wait_for_end 1000
   expect_status 0
 }
+
+# The processor time the game has used so far, in clock ticks (user and system, all threads).
+cpu_ticks() { sed 's/^.*) //' "/proc/$game_pid/stat" | awk '{ print $12 + $13 }'; }
+
+# cpu_share SECONDS: the game's processor time over the next SECONDS, in percent of one core.
+cpu_share() {
+  local seconds=$1 before after
+  before=$(cpu_ticks)
+  sleep "$seconds"
+  after=$(cpu_ticks)
+  echo $(((after - before) * 100 / ($(getconf CLK_TCK) * seconds)))
+}
+
+# Standing still in exploration, --unpaced runs the passes back to back on a whole core, and the
+# paced default rests between the copies that can reach the screen: well under a core (about
+# 15 %, 35 % under ThreadSanitizer). It joins the list of checks once the window's host paces its
+# game; until then the default runs unpaced too.
+check_unpaced() {
+  start_x
+  local option share paced_share
+  for option in --unpaced ""; do
+    # shellcheck disable=SC2086  # no option is no word
+    start_game "$KORVELA" $option
+    type_keys 20 Return
+    sleep 0.3
+    type_keys 20 space
+    sleep 0.5
+    still_running
+    share=$(cpu_share 2)
+    note "korvela ${option:-(paced)} standing in exploration: $share % of a core"
+    close_window
+    wait_for_end 1000
+    expect_status 0
+    if [[ -n $option ]]; then
+      ((share >= 90)) || fail "--unpaced used only $share % of a core"
+    else
+      paced_share=$share
+    fi
+  done
+  ((paced_share <= 60)) || fail "paced, the game used $paced_share % of a core"
+}
