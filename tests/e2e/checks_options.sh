@@ -64,6 +64,7 @@ check_command_line() {
   # With a display to open a window on, a mistake still opens none: the window would write its
   # first trace line ("window ...") and a scale too large for the screen a line of its own.
   start_x
+  # shellcheck disable=SC2089,SC2090  # the quotes are part of the text looked for
   for case in "--bogus|unknown option" "--scale 9|not '9'"; do
     # shellcheck disable=SC2086  # the arguments are words
     KORVELA_TRACE=1 timeout 10 "$KORVELA" ${case%%|*} >"$work/out" 2>"$work/err"

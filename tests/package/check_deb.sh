@@ -5,6 +5,7 @@
 #
 #   check_deb.sh DEBIAN_VERSION      (the environment of the end-to-end checks, KORVELA_BUILD_DIR)
 
+# shellcheck source-path=SCRIPTDIR
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
