@@ -20,7 +20,8 @@ done
 out=$(desktop-file-validate "$dir/$id.desktop" 2>&1) || fail "desktop-file-validate failed"
 [[ -z $out ]] || fail "desktop-file-validate: $out"
 out=$(appstreamcli validate --no-net "$dir/$id.metainfo.xml" 2>&1) || fail "appstreamcli: $out"
-# Apart from the verdict, only the pedantic note on the capital letter in the id may remain.
+# Errors, warnings and infos all count. Pedantic notes show only with --pedantic; the one there
+# is, on the capital letter in the id, follows the desktop's own naming (org.example.App).
 remarks=$(grep -E '^[EWI]: ' <<<"$out")
 [[ -z $remarks ]] || fail "appstreamcli validate: $remarks"
 out=$(LC_ALL=C.UTF-8 groff -man -ww -z "$dir/korvela.6" 2>&1) || fail "groff failed"
