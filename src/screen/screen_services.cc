@@ -1,7 +1,7 @@
 // The services the game calls: each one first lets the host copy the picture or close.
 #include "screen/screen_services.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace korvela {
 
@@ -118,7 +118,7 @@ void ScreenServices::ReportError(int number, int step, std::string_view message)
       throw ProgramEnd{kErrorExitStatus};
     case ErrorAnswer::kUnavailable:
       // With no box to show, the player loses nothing: the report is written out and play goes on.
-      std::cerr << report.Title() << "\n" << report.Text() << " Yes\n";
+      std::fprintf(stderr, "%s\n%s Yes\n", report.Title().c_str(), report.Text().c_str());
       return;
   }
 }

@@ -1,0 +1,9 @@
+// The page's entry: the one place that wires the page's host and the game together. The game
+// runs on the page's own thread, yielding to it, until the game ends.
+#include "game/game.h"
+#include "screen/web/web_host.h"
+
+int main() {
+  korvela::WebHost host;
+  return host.Run([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
+}

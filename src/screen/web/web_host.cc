@@ -1,0 +1,215 @@
+// The page's host: pacing by yields, the canvas copies, keys and their repeat, the report
+// dialog, the end of the game, and the page's calls into it.
+#include "screen/web/web_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <exception>
+
+#include "screen/palette.h"
+#include "screen/web/dom_keys.h"
+
+// The page's side, in page.js: these only pass the call on to it.
+EM_JS(void, korvela_page_present, (const uint32_t* rgba, double checkpoint), {
+  Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), checkpoint);
+});
+EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.rest(ms); });
+EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text), {
+  return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text));
+});
+EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status); });
+EM_JS(void, korvela_page_trace, (const char* line), { console.log(UTF8ToString(line)); });
+EM_JS(int, korvela_page_trace_wanted, (), { return Module.korvelaPage.traceWanted() ? 1 : 0; });
+
+namespace korvela {
+namespace {
+
+// A drawing checkpoint reads the clock only this often: the clock is a call out to the page,
+// and a map pass makes thousands of checkpoints in a fraction of a millisecond.
+constexpr int kChecksPerLook = 256;
+
+// Exit status when the game fails in a way the game itself never reports.
+constexpr int kFailureStatus = 1;
+
+// The answers of the page's dialog.
+constexpr int kAnsweredNo = 0;
+constexpr int kAnsweredYes = 1;
+
+// The locks as the page passes them: one bit each.
+constexpr int kShiftBit = 1;
+constexpr int kCapsLockBit = 2;
+constexpr int kNumLockBit = 4;
+
+WebHost* page_host = nullptr;
+
+}  // namespace
+
+WebHost::WebHost() : pacing_(emscripten_get_now()), rgba_(kPixelCount) {}
+
+int WebHost::Run(const HostedGame& game) {
+  page_host = this;
+  trace_ = korvela_page_trace_wanted() != 0;
+  int status = kFailureStatus;
+  try {
+    status = game(*this);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "korvela: the game stopped: %s\n", failure.what());
+  } catch (...) {
+    std::fprintf(stderr, "korvela: the game stopped on an unknown failure\n");
+  }
+  // The canvas keeps the picture of the moment the game ended.
+  if (picture_ != nullptr) Present(*picture_);
+  TraceLine("ended " + std::to_string(status));
+  korvela_page_ended(status);
+  page_host = nullptr;
+  return status;
+}
+
+void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
+  ++checkpoints_;
+  picture_ = &picture;
+  // A wait looks every time: it rests in Idle between its checkpoints.
+  if (call != ServiceCall::kWait && ++since_look_ < kChecksPerLook) return;
+  since_look_ = 0;
+  for (;;) {
+    const double now = Look(picture);
+    if (call == ServiceCall::kWait) return;
+    const std::optional<double> rest = pacing_.RestUntil(now, keys_.Size() > 0, hidden_);
+    if (!rest) return;
+    resting_in_checkpoint_ = true;
+    Rest(*rest);
+    resting_in_checkpoint_ = false;
+  }
+}
+
+void WebHost::Idle() {
+  const double now = emscripten_get_now();
+  Rest(pacing_.WaitUntil(now, hidden_));
+}
+
+double WebHost::Look(Picture& picture) {
+  const double now = emscripten_get_now();
+  PressRepeats(now);
+  if (pacing_.TakeCopyDue(now) && !hidden_) Present(picture);
+  return now;
+}
+
+void WebHost::Present(Picture& picture) {
+  if (!picture.TakeChanged()) return;
+  ConvertPixels(picture.pixels(), rgba_.data(), PixelOrder::kRgbaBytes);
+  korvela_page_present(rgba_.data(), static_cast<double>(checkpoints_));
+  if (trace_) TraceLine("copy " + std::to_string(checkpoints_));
+}
+
+void WebHost::Rest(double until) {
+  // A held key's repeat falls due during the rest: the rest ends for it.
+  if (repeat_.active() && repeat_.next_due() < until) until = static_cast<double>(repeat_.next_due());
+  const double ms = until - emscripten_get_now();
+  korvela_page_rest(ms > 0 ? ms : 0);
+}
+
+void WebHost::PressRepeats(double time) {
+  uint64_t due = repeat_.next_due();
+  const int count = repeat_.TakeDue(static_cast<uint64_t>(time));
+  for (int i = 0; i < count; ++i, due += KeyRepeat::kIntervalMs) {
+    TraceKey(repeat_.key(), keys_.Press(repeat_.key()), true, static_cast<double>(due));
+  }
+}
+
+void WebHost::EndRepeat(double time, const char* why) {
+  if (!repeat_.active()) return;
+  PressRepeats(time);
+  repeat_.Stop();
+  TraceLine(why, time);
+}
+
+void WebHost::KeyDown(std::string_view code, KeyLocks locks, double time) {
+  // Another key going down ends the repeat of the one held before.
+  EndRepeat(time, "repeat ended by another key");
+  const int index = DomKeyIndex(code);
+  const std::optional<Key> key =
+      index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks);
+  if (!key) {
+    keys_.PressWithoutKey();
+    TraceLine("press without key", time);
+    return;
+  }
+  TraceKey(*key, keys_.Press(*key), false, time);
+  // The report takes the player's attention: a key typed into it does not repeat.
+  if (!report_open_) repeat_.Start(index, *key, static_cast<uint64_t>(time));
+}
+
+void WebHost::KeyUp(std::string_view code, double time) {
+  const int index = DomKeyIndex(code);
+  if (index != kNoDomKey && repeat_.Holds(index)) EndRepeat(time, "release");
+}
+
+void WebHost::FocusLost(double time) { EndRepeat(time, "focus lost"); }
+
+void WebHost::SetHidden(bool hidden) {
+  hidden_ = hidden;
+  TraceLine(hidden ? "hidden" : "shown");
+}
+
+ErrorAnswer WebHost::AskErrorReport(const ErrorReport& report) {
+  // The canvas shows the picture of the moment the report came up.
+  if (picture_ != nullptr) Present(*picture_);
+  repeat_.Stop();
+  report_open_ = true;
+  const std::string title = report.Title();
+  const std::string text = report.Text();
+  if (trace_) {
+    TraceLine("report " + title);
+    TraceLine("report text " + text);
+  }
+  const int answer = korvela_page_ask(title.c_str(), text.c_str());
+  report_open_ = false;
+  // A dialog closed without a button counts as Yes: the player loses nothing by it.
+  TraceLine(answer == kAnsweredNo ? "answer no" : answer == kAnsweredYes ? "answer yes" : "answer closed");
+  return answer == kAnsweredNo ? ErrorAnswer::kNo : ErrorAnswer::kYes;
+}
+
+void WebHost::TraceLine(const std::string& text, double time) const {
+  if (!trace_) return;
+  char stamp[48];
+  std::snprintf(stamp, sizeof stamp, "trace: %" PRIu64 " ",
+                static_cast<uint64_t>(time >= 0 ? time : emscripten_get_now()));
+  korvela_page_trace((stamp + text).c_str());
+}
+
+void WebHost::TraceKey(Key key, bool kept, bool repeat, double time) const {
+  if (!trace_) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "key %d %d %s%s at %" PRIu64, key.character, key.scan_code,
+                kept ? "kept" : "lost", repeat ? " repeat" : "", SeenAt());
+  TraceLine(line, time);
+}
+
+}  // namespace korvela
+
+// The page's listeners call these; they run only while the game yields.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void korvela_key_down(const char* code, int locks, double time) {
+  if (korvela::page_host == nullptr) return;
+  korvela::page_host->KeyDown(code, {.shift = (locks & korvela::kShiftBit) != 0,
+                                     .caps_lock = (locks & korvela::kCapsLockBit) != 0,
+                                     .num_lock = (locks & korvela::kNumLockBit) != 0},
+                              time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_key_up(const char* code, double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->KeyUp(code, time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_focus_lost(double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->FocusLost(time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_visibility(int hidden) {
+  if (korvela::page_host != nullptr) korvela::page_host->SetHidden(hidden != 0);
+}
+
+}  // extern "C"

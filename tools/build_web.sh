@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the browser build needs and the machine lacks (emscripten), and builds the page
+# into build-web/: index.html, index.js and index.wasm, the whole game from the same sources.
+#
+#   tools/build_web.sh [BUILD_DIR]      (default: build-web in the repository)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/build-web}
+
+missing=()
+for package in emscripten cmake ninja-build; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "build_web: installing ${missing[*]}"
+  sudo_cmd=()
+  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian's emscripten finds its JavaScript modules (acorn) only on Debian's own Node path, which
+# another Node on the machine does not look in.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+emcmake cmake -S "$root" -B "$out" -G Ninja -DKORVELA_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" >/dev/null
+cmake --build "$out"
+for file in index.html index.js index.wasm; do
+  [[ -s $out/$file ]] || { echo "build_web: $out/$file was not made" >&2; exit 1; }
+done
+echo "build_web: $out/index.html ($(stat -c %s "$out/index.js") bytes of JavaScript, $(stat -c %s "$out/index.wasm") of WebAssembly)"
