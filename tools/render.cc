@@ -4,11 +4,13 @@
 //
 // Tokens run in order: Up Down Left Right Enter Escape Space, or one letter or digit, type that
 // key; "shift" presses a lone Shift; "polls:N" holds the rest until N more key polls; "inwait"
-// holds the rest until the game waits for a key. When the script is used up the window closes at
+// holds the rest until the game waits for a key; "at:N" holds the rest until the game's N-th
+// checkpoint (a service call) since its start. When the script is used up the window closes at
 // the game's next checkpoint, and the picture of that moment is written.
 #include <cctype>
 #include <charconv>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,16 @@ std::optional<Key> NamedKey(std::string_view token) {
   return std::nullopt;
 }
 
+// A whole number written in decimal digits and nothing else.
+std::optional<uint64_t> Count(std::string_view digits) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
 // Adds one token to the script; false when the token means nothing.
 bool AddToken(ScriptedHost& host, std::string_view token) {
   if (const std::optional<Key> key = NamedKey(token)) {
@@ -65,15 +77,17 @@ bool AddToken(ScriptedHost& host, std::string_view token) {
     return true;
   }
   constexpr std::string_view kPolls = "polls:";
+  constexpr std::string_view kAt = "at:";
   if (token.substr(0, kPolls.size()) == kPolls) {
-    const std::string_view digits = token.substr(kPolls.size());
-    int count = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        count < 0) {
-      return false;
-    }
-    host.AfterPolls(count);
+    const std::optional<uint64_t> count = Count(token.substr(kPolls.size()));
+    if (!count || *count > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+    host.AfterPolls(static_cast<int>(*count));
+    return true;
+  }
+  if (token.substr(0, kAt.size()) == kAt) {
+    const std::optional<uint64_t> number = Count(token.substr(kAt.size()));
+    if (!number) return false;
+    host.AtCheckpoint(*number);
     return true;
   }
   return false;
@@ -83,7 +97,7 @@ int Main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: korvela_render OUT.png [TOKEN...]\n"
                  "tokens: Up Down Left Right Enter Escape Space, a letter or digit, shift,\n"
-                 "        polls:N, inwait\n";
+                 "        polls:N, inwait, at:N\n";
     return 2;
   }
   ScriptedHost host;

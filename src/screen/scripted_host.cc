@@ -28,6 +28,11 @@ ScriptedHost& ScriptedHost::InWait() {
   return *this;
 }
 
+ScriptedHost& ScriptedHost::AtCheckpoint(uint64_t n) {
+  script_.push_back(WaitCheckpoint{n});
+  return *this;
+}
+
 ScriptedHost& ScriptedHost::Close() {
   script_.push_back(CloseAction{});
   return *this;
@@ -39,6 +44,7 @@ ScriptedHost& ScriptedHost::Answer(ErrorAnswer answer) {
 }
 
 void ScriptedHost::Checkpoint(Picture&, ServiceCall call) {
+  ++checkpoints_;
   Advance(call == ServiceCall::kWait);
   // The poll that reaches this checkpoint completes after it.
   if (call == ServiceCall::kPoll) ++polls_;
@@ -60,6 +66,8 @@ void ScriptedHost::Advance(bool in_wait) {
       polls_at_hold_ = -1;
     } else if (std::holds_alternative<WaitForWait>(action)) {
       if (!in_wait) return;
+    } else if (const auto* at = std::get_if<WaitCheckpoint>(&action)) {
+      if (checkpoints_ < at->number) return;
     } else {
       CloseWindow();
     }
@@ -73,6 +81,8 @@ void ScriptedHost::CloseWindow() {
 }
 
 void ScriptedHost::Idle() {
+  // A wait makes checkpoints, so a script held until a later one goes on by itself.
+  if (!script_.empty() && std::holds_alternative<WaitCheckpoint>(script_.front())) return;
   // A wait makes no polls, so a script held until more polls can never go on: close the window.
   if (!script_.empty()) {
     ran_dry_ = true;

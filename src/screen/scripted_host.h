@@ -2,6 +2,7 @@
 // scripted close that ends a run exactly as closing the window does.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <variant>
 #include <vector>
@@ -24,6 +25,9 @@ class ScriptedHost : public Host {
   ScriptedHost& AfterPolls(int n);
   // Holds the rest of the script until the game waits for a key.
   ScriptedHost& InWait();
+  // Holds the rest of the script until the game's n-th checkpoint since its start, so keys
+  // typed next arrive exactly where another host saw them arrive.
+  ScriptedHost& AtCheckpoint(uint64_t n);
   ScriptedHost& Close();
   // Answers for the error reports, in order; with none left a report counts as unavailable.
   ScriptedHost& Answer(ErrorAnswer answer);
@@ -34,6 +38,7 @@ class ScriptedHost : public Host {
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
 
   int polls() const { return polls_; }
+  uint64_t checkpoints() const { return checkpoints_; }
   bool ran_dry() const { return ran_dry_; }
   // Whether the run ended by the script closing the window, rather than by the game itself.
   bool closed() const { return closed_; }
@@ -48,8 +53,11 @@ class ScriptedHost : public Host {
     int count;
   };
   struct WaitForWait {};
+  struct WaitCheckpoint {
+    uint64_t number;
+  };
   struct CloseAction {};
-  using Action = std::variant<TypeKey, Shift, WaitPolls, WaitForWait, CloseAction>;
+  using Action = std::variant<TypeKey, Shift, WaitPolls, WaitForWait, WaitCheckpoint, CloseAction>;
 
   // Runs the script as far as it can go now; throws ProgramEnd when it closes.
   void Advance(bool in_wait);
@@ -60,6 +68,7 @@ class ScriptedHost : public Host {
   std::deque<ErrorAnswer> answers_;
   std::vector<ErrorReport> reports_;
   int polls_ = 0;
+  uint64_t checkpoints_ = 0;
   int polls_at_hold_ = -1;
   bool ran_dry_ = false;
   bool closed_ = false;

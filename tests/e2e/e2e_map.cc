@@ -6,6 +6,7 @@
 //                       a step from that northern cell that can be made
 //   e2e_map stretch N   the keys from the start to the nearest cell with N enterable cells
 //                       straight east of it
+//   e2e_map gate        the keys from the start to the nearest gate
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", walks.KeysTo(cell).c_str());
     return 0;
   }
-  std::fprintf(stderr, "usage: e2e_map walk61 | e2e_map stretch N\n");
+  if (argc == 2 && std::strcmp(argv[1], "gate") == 0) {
+    const int cell = Nearest(walks, [&map](int cell) { return map[cell] == TerrainCode::Gate; });
+    if (cell == 0) return 1;
+    std::printf("%s\n", walks.KeysTo(cell).c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "usage: e2e_map walk61 | e2e_map stretch N | e2e_map gate\n");
   return 2;
 }

@@ -133,7 +133,7 @@ void WebHost::KeyDown(std::string_view code, KeyLocks locks, double time) {
       index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks);
   if (!key) {
     keys_.PressWithoutKey();
-    TraceLine("press without key", time);
+    TraceLine("press without key at " + std::to_string(SeenAt()), time);
     return;
   }
   TraceKey(*key, keys_.Press(*key), false, time);

@@ -1,0 +1,262 @@
+// The browser checks' driver: a server for the page on 127.0.0.1, Debian's Chromium through
+// playwright-core, the page's trace, and the canvas compared with the headless game's picture.
+'use strict';
+
+const { chromium } = require('playwright-core');
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+// The VGA default palette, 0xRRGGBB by index: the colours the canvas must show.
+const kPalette = [
+  0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
+  0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff,
+];
+const kWidth = 640;
+const kHeight = 480;
+
+class CheckFailure extends Error {}
+function fail(message) {
+  throw new CheckFailure(message);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// python3's own server on a port the system picks, on 127.0.0.1 only; it says which port.
+async function startServer(directory) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                                    '--directory', directory],
+                       { stdio: ['ignore', 'pipe', 'pipe'] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error('the page server did not start')), 10000);
+    server.stdout.on('data', (data) => {
+      seen += data;
+      const match = /port (\d+)/.exec(seen);
+      if (match) {
+        clearTimeout(timer);
+        resolve(Number(match[1]));
+      }
+    });
+    server.on('exit', () => reject(new Error('the page server ended: ' + seen)));
+  });
+  server.stderr.resume();
+  return { url: `http://127.0.0.1:${port}/index.html`, stop: () => server.kill() };
+}
+
+async function launchBrowser() {
+  // --no-sandbox: the checks run as root, where Chromium's sandbox refuses to start.
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+                           args: ['--no-sandbox'] });
+}
+
+// A PNG of the headless renderer (8-bit RGB, filter 0 on every row) as palette indices.
+function pngIndices(file) {
+  const data = fs.readFileSync(file);
+  let offset = 8;
+  const idat = [];
+  let width = 0;
+  let height = 0;
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  if (width !== kWidth || height !== kHeight) fail(`${file} is ${width} x ${height}`);
+  const rows = zlib.inflateSync(Buffer.concat(idat));
+  const indices = new Uint8Array(kWidth * kHeight);
+  const stride = 1 + kWidth * 3;
+  for (let y = 0; y < kHeight; ++y) {
+    if (rows[y * stride] !== 0) fail(`${file}: row ${y} is filtered`);
+    for (let x = 0; x < kWidth; ++x) {
+      const at = y * stride + 1 + x * 3;
+      const rgb = rows[at] << 16 | rows[at + 1] << 8 | rows[at + 2];
+      indices[y * kWidth + x] = kPalette.indexOf(rgb);
+    }
+  }
+  return indices;
+}
+
+// The render token of a key the checks type, by the browser's code; null for a key the
+// renderer has no token for.
+function renderToken(code, shift) {
+  const named = { ArrowUp: 'Up', ArrowDown: 'Down', ArrowLeft: 'Left', ArrowRight: 'Right',
+                  Enter: 'Enter', Escape: 'Escape', Space: 'Space' };
+  if (named[code]) return named[code];
+  let match = /^Key([A-Z])$/.exec(code);
+  if (match) return shift ? match[1] : match[1].toLowerCase();
+  match = /^Digit(\d)$/.exec(code);
+  if (match && !shift) return match[1];
+  return null;
+}
+
+// One page with one game, and everything the checks typed at it.
+class Game {
+  constructor(browser, url, workDir, tools) {
+    this.browser = browser;
+    this.url = url;
+    this.workDir = workDir;
+    this.tools = tools;
+    this.trace = [];
+    this.typed = [];  // {code, token}, in the order typed
+    this.errors = [];
+  }
+
+  async open() {
+    this.context = await this.browser.newContext({ viewport: { width: 800, height: 600 } });
+    this.page = await this.context.newPage();
+    this.page.on('console', (message) => {
+      const text = message.text();
+      if (text.startsWith('trace: ')) this.trace.push(text.slice(7));
+    });
+    this.page.on('pageerror', (error) => this.errors.push(error.message));
+    await this.page.goto(this.url + '?trace');
+    await this.waitFor(() => this.copies().length > 0, 'a first copy on the canvas');
+  }
+
+  async close() {
+    if (this.context) await this.context.close();
+  }
+
+  // Polls until `ready` holds, for up to `ms`.
+  async waitFor(ready, what, ms = 5000) {
+    const end = Date.now() + ms;
+    while (!(await ready())) {
+      if (Date.now() > end) fail(`no ${what} within ${ms} ms`);
+      await sleep(20);
+    }
+  }
+
+  copies() {
+    return this.trace.filter((line) => / copy \d+$/.test(line));
+  }
+  // The trace's key lines: {time, codes ("C S", or null without a key), kept, repeat, at}.
+  presses(from = 0) {
+    const presses = [];
+    for (const line of this.trace.slice(from)) {
+      let match = /^(\d+) key (\d+) (\d+) (kept|lost)( repeat)? at (\d+)$/.exec(line);
+      if (match) {
+        presses.push({ time: Number(match[1]), codes: `${match[2]} ${match[3]}`,
+                       kept: match[4] === 'kept', repeat: Boolean(match[5]),
+                       at: Number(match[6]) });
+        continue;
+      }
+      match = /^(\d+) press without key at (\d+)$/.exec(line);
+      if (match) {
+        presses.push({ time: Number(match[1]), codes: null, kept: false, repeat: false,
+                       at: Number(match[2]) });
+      }
+    }
+    return presses;
+  }
+
+  // Types the keys (playwright names: codes, with "Shift+" where wanted) one every `gap` ms.
+  async type(keys, gap = 40) {
+    for (const key of keys) {
+      await this.press(key);
+      await sleep(gap);
+    }
+  }
+  async press(key) {
+    const shift = key.startsWith('Shift+');
+    const code = shift ? key.slice(6) : key;
+    // Shift goes down first: a press without a key of its own.
+    if (shift) this.typed.push({ code: 'ShiftLeft', token: 'shift' });
+    this.typed.push({ code, token: renderToken(code, shift) });
+    await this.page.keyboard.press(key);
+  }
+  // A key that the page answers itself (the report's Return and Escape): no press for the game.
+  async answer(key) {
+    await this.page.keyboard.press(key);
+  }
+
+  // The canvas as palette indices, read with getImageData, and the checkpoint of its copy.
+  async snapshot() {
+    const shot = await this.page.evaluate((palette) => {
+      const data = document.getElementById('screen').getContext('2d')
+                       .getImageData(0, 0, 640, 480).data;
+      const index = new Map(palette.map((rgb, i) => [rgb, i.toString(16)]));
+      const out = new Array(640 * 480);
+      for (let i = 0; i < out.length; ++i) {
+        const rgb = data[4 * i] << 16 | data[4 * i + 1] << 8 | data[4 * i + 2];
+        out[i] = data[4 * i + 3] === 255 && index.has(rgb) ? index.get(rgb) : 'x';
+      }
+      return { copy: Module.korvelaPage.lastCopy(), pixels: out.join('') };
+    }, kPalette);
+    return shot;
+  }
+
+  // The key script that gives the headless game exactly the keys the page's game saw before
+  // checkpoint `copy`, each at the checkpoint where the page's game first saw it, and ends at
+  // that copy. The keys are the ones this check typed, matched in order with the trace.
+  replayTokens(copy) {
+    const tokens = [];
+    let typedAt = 0;
+    let held = null;
+    for (const press of this.presses()) {
+      let token;
+      if (press.repeat) {
+        token = held;
+      } else {
+        const typed = this.typed[typedAt++];
+        if (!typed) fail(`the trace shows a press that was never typed (${press.codes})`);
+        token = typed.token;
+        held = token;
+      }
+      if (press.at >= copy) continue;
+      if (token === null) fail('a key with no render token reached the game');
+      tokens.push(`at:${press.at}`, token);
+    }
+    tokens.push(`at:${copy - 1}`);
+    return tokens;
+  }
+
+  // The canvas shows the headless game's picture at the checkpoint of its copy, pixel for pixel.
+  async expectPicture(name, shot) {
+    shot = shot || await this.snapshot();
+    const file = path.join(this.workDir, `${name}.png`);
+    const tokens = this.replayTokens(shot.copy);
+    fs.writeFileSync(path.join(this.workDir, `${name}.tokens`), tokens.join(' ') + '\n');
+    execFileSync(this.tools.render, [file, ...tokens], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const expected = pngIndices(file);
+    let differing = 0;
+    let first = null;
+    for (let i = 0; i < expected.length; ++i) {
+      if (shot.pixels[i] !== expected[i].toString(16)) {
+        if (first === null) first = i;
+        ++differing;
+      }
+    }
+    if (differing > 0) {
+      fail(`${name}: ${differing} pixels differ from the headless game at checkpoint ` +
+           `${shot.copy}, the first at (${first % kWidth}, ${Math.floor(first / kWidth)})`);
+    }
+    return shot;
+  }
+
+  // Every key typed so far was seen by the game before the canvas's copy.
+  expectSeenBefore(shot) {
+    const presses = this.presses();
+    const last = presses[presses.length - 1];
+    if (presses.filter((press) => !press.repeat).length !== this.typed.length) {
+      fail(`${this.typed.length} keys typed, ${presses.length} reached the game`);
+    }
+    if (last && last.at >= shot.copy) fail('the copy was taken before the last key was seen');
+  }
+
+  mapKeys(...args) {
+    const out = execFileSync(this.tools.map, args, { encoding: 'utf8' });
+    return out.trim().split('\n').map((line) => line.split(' ').map(
+        (name) => ({ Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
+                     Right: 'ArrowRight' })[name]));
+  }
+}
+
+module.exports = { startServer, launchBrowser, Game, CheckFailure, fail, sleep };
