@@ -26,8 +26,11 @@ fi
 # another Node on the machine does not look in.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-emcmake cmake -S "$root" -B "$out" -G Ninja -DKORVELA_WEB=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
-  -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" >/dev/null
+if ! log=$(emcmake cmake -S "$root" -B "$out" -G Ninja -DKORVELA_WEB=ON \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
 cmake --build "$out"
 for file in index.html index.js index.wasm; do
   [[ -s $out/$file ]] || { echo "build_web: $out/$file was not made" >&2; exit 1; }

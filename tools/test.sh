@@ -21,6 +21,10 @@ ctest --test-dir "$root/build" --output-on-failure -j "$window_jobs" -R '^e2e\.'
 # started under Xvfb from /usr/games and removed again.
 ctest --test-dir "$root/build" --output-on-failure -R '^package\.deb$'
 
+# The browser page: built with emscripten and played in headless Chromium against the headless
+# game's pictures (it installs emscripten, Chromium and playwright-core where they are missing).
+"$root/tools/test_web.sh"
+
 # The same suite again under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, then a minute of fuzzing the headless game; any report fails the run.
 "$root/tools/sanitize.sh"
