@@ -63,6 +63,27 @@ TEST(ServicesTest, ALoneShiftEndsTheWaitAndLeavesNothing) {
   EXPECT_EQ(screen.PollKey(), "");
 }
 
+TEST(ServicesTest, AKeyHeldUntilACheckpointArrivesThere) {
+  ScriptedHost host;
+  // Checkpoints 1 and 2 are the first two polls; the key is typed at checkpoint 3.
+  host.AtCheckpoint(3).Type(kUpKey).AfterPolls(5);
+  ScreenServices screen(host);
+  EXPECT_EQ(screen.PollKey(), "");
+  EXPECT_EQ(screen.PollKey(), "");
+  EXPECT_EQ(screen.PollKey(), kUpText);
+  EXPECT_EQ(host.checkpoints(), 3u);
+}
+
+TEST(ServicesTest, AWaitGoesOnToACheckpointThatEndsIt) {
+  ScriptedHost host;
+  // A wait makes checkpoints of its own, so a press held for a later one ends it.
+  host.AtCheckpoint(4).PressShift().AfterPolls(5);
+  ScreenServices screen(host);
+  screen.WaitForKeyPress();
+  EXPECT_FALSE(host.ran_dry());
+  EXPECT_EQ(host.checkpoints(), 4u);
+}
+
 TEST(ServicesTest, ClosingEndsAWaitWithStatus0) {
   ScriptedHost host;
   host.InWait().Close();

@@ -24,10 +24,14 @@ class PagePacing {
   // The first copy falls due at `now`, so the page shows a picture at once.
   explicit PagePacing(double now) : next_copy_(now) {}
 
+  // A page busy with its own work can wake the game late, past the copy's time: the copy then
+  // waits until the game has run this long, so it never shows the picture of the last copy again.
+  static constexpr double kLeastRunMs = 1;
+
   // Whether a copy is due at `now`. The deadline then moves on by whole intervals, so the
   // copies keep their pace however late the look comes.
   bool TakeCopyDue(double now) {
-    if (now < next_copy_) return false;
+    if (now < next_copy_ || now < running_since_ + kLeastRunMs) return false;
     while (next_copy_ <= now) next_copy_ += kCopyIntervalMs;
     ++copies_;
     return true;
@@ -47,10 +51,14 @@ class PagePacing {
     return hidden ? now + kHiddenRestMs : next_copy_;
   }
 
+  // A rest of the drawing game ended at `now`.
+  void Rested(double now) { running_since_ = now; }
+
   double next_copy() const { return next_copy_; }
 
  private:
   double next_copy_;
+  double running_since_ = -kLeastRunMs;
   size_t copies_ = 0;
 };
 

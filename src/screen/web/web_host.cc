@@ -81,6 +81,7 @@ void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
     resting_in_checkpoint_ = true;
     Rest(*rest);
     resting_in_checkpoint_ = false;
+    pacing_.Rested(emscripten_get_now());
   }
 }
 

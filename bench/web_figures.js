@@ -1,0 +1,120 @@
+// The browser page's figures in headless Chromium: copies put on the canvas per second and the
+// CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held
+// and in the history's wait, each beside a bare page that puts a 640 x 480 picture on a canvas
+// every 33 ms.
+//
+//   node bench/web_figures.js PAGE_URL [SECONDS]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/playwright-core'));
+
+const [url, secondsText] = process.argv.slice(2);
+const seconds = Number(secondsText || 5);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const kTicksPerSecond = 100;  // the kernel's clock ticks in /proc/PID/stat
+
+// The CPU time, in seconds, of the browser and every process under it.
+function treeCpu(rootPid) {
+  const children = new Map();
+  const times = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+    } catch {
+      continue;
+    }
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    const ppid = Number(fields[1]);
+    times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / kTicksPerSecond);
+    if (!children.has(ppid)) children.set(ppid, []);
+    children.get(ppid).push(Number(entry));
+  }
+  let total = 0;
+  const todo = [rootPid];
+  while (todo.length > 0) {
+    const pid = todo.pop();
+    total += times.get(pid) || 0;
+    todo.push(...(children.get(pid) || []));
+  }
+  return total;
+}
+
+async function measure(browserPid, page, copies) {
+  const before = { cpu: treeCpu(browserPid), copies: copies(), time: Date.now() };
+  await sleep(seconds * 1000);
+  const wall = (Date.now() - before.time) / 1000;
+  return { cpu: (100 * (treeCpu(browserPid) - before.cpu)) / wall,
+           rate: (copies() - before.copies) / wall };
+}
+
+async function main() {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+                                          args: ['--no-sandbox'] });
+  // Playwright starts the browser itself: its process is the child of this one.
+  const browserPid = fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e)).map(Number).find(
+      (pid) => {
+        try {
+          const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+          return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === process.pid &&
+                 /chrom/.test(stat);
+        } catch {
+          return false;
+        }
+      });
+  const rows = [];
+
+  const bare = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
+      height="480"></canvas><script>
+    const context = document.getElementById('c').getContext('2d');
+    const image = context.createImageData(640, 480);
+    window.puts = 0;
+    setInterval(() => {
+      image.data.fill(window.puts % 2 ? 255 : 0);
+      context.putImageData(image, 0, 0);
+      ++window.puts;
+    }, 33);</script></body>`);
+  await sleep(500);
+  let bareCount = 0;
+  const bareTimer = setInterval(async () => {
+    bareCount = await bare.evaluate(() => window.puts).catch(() => bareCount);
+  }, 100);
+  const bareFigures = await measure(browserPid, bare, () => bareCount);
+  clearInterval(bareTimer);
+  await bare.close();
+  rows.push(['bare page', bareFigures]);
+
+  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  let copies = 0;
+  page.on('console', (message) => {
+    if (/ copy \d+$/.test(message.text())) ++copies;
+  });
+  await page.goto(url + '?trace');
+  await sleep(500);
+  rows.push(['title menu', await measure(browserPid, page, () => copies)]);
+  await page.keyboard.press('Enter');
+  await sleep(500);
+  rows.push(['history wait', await measure(browserPid, page, () => copies)]);
+  await page.keyboard.press('Space');
+  await sleep(500);
+  rows.push(['exploring, standing', await measure(browserPid, page, () => copies)]);
+  // Right and Left by turns keep a held arrow moving on any stretch: the start's row runs east.
+  await page.keyboard.down('ArrowUp');
+  rows.push(['an arrow held', await measure(browserPid, page, () => copies)]);
+  await page.keyboard.up('ArrowUp');
+
+  for (const [name, figures] of rows) {
+    console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
+                `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)`);
+  }
+  await browser.close();
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
