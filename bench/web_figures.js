@@ -44,11 +44,11 @@ function treeCpu(rootPid) {
 }
 
 async function measure(browserPid, page, copies) {
-  const before = { cpu: treeCpu(browserPid), copies: copies(), time: Date.now() };
+  const before = { cpu: treeCpu(browserPid), copies: await copies(), time: Date.now() };
   await sleep(seconds * 1000);
-  const wall = (Date.now() - before.time) / 1000;
-  return { cpu: (100 * (treeCpu(browserPid) - before.cpu)) / wall,
-           rate: (copies() - before.copies) / wall };
+  const after = { cpu: treeCpu(browserPid), copies: await copies(), time: Date.now() };
+  const wall = (after.time - before.time) / 1000;
+  return { cpu: (100 * (after.cpu - before.cpu)) / wall, rate: (after.copies - before.copies) / wall };
 }
 
 async function main() {
@@ -79,12 +79,7 @@ async function main() {
       ++window.puts;
     }, 33);</script></body>`);
   await sleep(500);
-  let bareCount = 0;
-  const bareTimer = setInterval(async () => {
-    bareCount = await bare.evaluate(() => window.puts).catch(() => bareCount);
-  }, 100);
-  const bareFigures = await measure(browserPid, bare, () => bareCount);
-  clearInterval(bareTimer);
+  const bareFigures = await measure(browserPid, bare, () => bare.evaluate(() => window.puts));
   await bare.close();
   rows.push(['bare page', bareFigures]);
 

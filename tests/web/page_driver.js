@@ -44,9 +44,11 @@ async function startServer(directory) {
   return { url: `http://127.0.0.1:${port}/index.html`, stop: () => server.kill() };
 }
 
+// Headless unless KORVELA_WEB_HEADED=1 asks for a normal window (on the display of DISPLAY).
 async function launchBrowser() {
   // --no-sandbox: the checks run as root, where Chromium's sandbox refuses to start.
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true,
+  return chromium.launch({ executablePath: '/usr/bin/chromium',
+                           headless: process.env.KORVELA_WEB_HEADED !== '1',
                            args: ['--no-sandbox'] });
 }
 

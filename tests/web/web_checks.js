@@ -161,8 +161,16 @@ const checks = {
     note(`20 keys typed while the dialog was open: ${counted}`);
     game.expectSeenBefore(await game.expectPicture('fifteen'));
 
-    // Back to the last row and south again: Escape is No, and the game ends with status 9.
+    // Back to the last row and south again: a dialog closed some other way counts as Yes.
     await walk(game, ['ArrowDown']);
+    await game.type(['ArrowDown']);
+    await openReport(game);
+    await game.page.evaluate(() => document.getElementById('error-report').close());
+    await sleep(kSettleMs);
+    if (!game.trace.some((line) => line.endsWith('answer closed'))) fail('no answer on the close');
+    if (await game.page.isVisible('#ending')) fail('closing the dialog ended the game');
+    note('a dialog closed without a button goes on as Yes');
+    // And once more: Escape is No, and the game ends with status 9.
     await game.type(['ArrowDown']);
     await openReport(game);
     await game.answer('Escape');
@@ -331,9 +339,8 @@ async function main() {
   try {
     for (const [name, check] of Object.entries(checks)) {
       if (only.length > 0 && !only.includes(name)) continue;
-      const game = new Game(browser, server.url, `${workDir}`, { render, map });
-      fs.mkdirSync(`${workDir}/${name}`, { recursive: true });
-      game.workDir = `${workDir}/${name}`;
+      const game = new Game(browser, server.url, `${workDir}/${name}`, { render, map });
+      fs.mkdirSync(game.workDir, { recursive: true });
       const started = Date.now();
       try {
         await game.open();

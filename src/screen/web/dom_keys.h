@@ -14,7 +14,8 @@ struct DomKey {
 };
 
 // Every key of a US PC keyboard that has codes. The modifiers, the lock keys and keys a PC
-// keyboard lacks are not here: they are a press without a key.
+// keyboard lacks are not here: they are a press without a key. Laid out by keyboard rows.
+// clang-format off
 inline constexpr DomKey kDomKeys[] = {
     {"KeyA", "a"}, {"KeyB", "b"}, {"KeyC", "c"}, {"KeyD", "d"}, {"KeyE", "e"}, {"KeyF", "f"},
     {"KeyG", "g"}, {"KeyH", "h"}, {"KeyI", "i"}, {"KeyJ", "j"}, {"KeyK", "k"}, {"KeyL", "l"},
@@ -40,6 +41,7 @@ inline constexpr DomKey kDomKeys[] = {
     {"NumpadDivide", "KeypadDivide"}, {"NumpadMultiply", "KeypadMultiply"},
     {"NumpadSubtract", "KeypadMinus"}, {"NumpadAdd", "KeypadPlus"},
 };
+// clang-format on
 
 inline constexpr int kNoDomKey = -1;
 

@@ -16,7 +16,7 @@ namespace korvela {
 class PagePacing {
  public:
   static constexpr double kCopyIntervalMs = 33;
-  static constexpr std::array<double, 5> kRunUpsMs = {3, 5, 2, 4, 6};
+  static constexpr std::array<double, 5> kRunUpsMs = {2, 3, 1.5, 2.5, 3.5};
   // A page that cannot be seen wants no copies; the game looks again this often (a key or the
   // page coming back into view wakes it sooner).
   static constexpr double kHiddenRestMs = 1000;

@@ -12,13 +12,11 @@
 #include "screen/web/dom_keys.h"
 
 // The page's side, in page.js: these only pass the call on to it.
-EM_JS(void, korvela_page_present, (const uint32_t* rgba, double checkpoint), {
-  Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), checkpoint);
-});
+EM_JS(void, korvela_page_present, (const uint32_t* rgba, double checkpoint),
+      { Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), checkpoint); });
 EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.rest(ms); });
-EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text), {
-  return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text));
-});
+EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
+            { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status); });
 EM_JS(void, korvela_page_trace, (const char* line), { console.log(UTF8ToString(line)); });
 EM_JS(int, korvela_page_trace_wanted, (), { return Module.korvelaPage.traceWanted() ? 1 : 0; });
@@ -106,7 +104,9 @@ void WebHost::Present(Picture& picture) {
 
 void WebHost::Rest(double until) {
   // A held key's repeat falls due during the rest: the rest ends for it.
-  if (repeat_.active() && repeat_.next_due() < until) until = static_cast<double>(repeat_.next_due());
+  if (repeat_.active() && repeat_.next_due() < until) {
+    until = static_cast<double>(repeat_.next_due());
+  }
   const double ms = until - emscripten_get_now();
   korvela_page_rest(ms > 0 ? ms : 0);
 }
@@ -168,7 +168,9 @@ ErrorAnswer WebHost::AskErrorReport(const ErrorReport& report) {
   const int answer = korvela_page_ask(title.c_str(), text.c_str());
   report_open_ = false;
   // A dialog closed without a button counts as Yes: the player loses nothing by it.
-  TraceLine(answer == kAnsweredNo ? "answer no" : answer == kAnsweredYes ? "answer yes" : "answer closed");
+  TraceLine(answer == kAnsweredNo    ? "answer no"
+            : answer == kAnsweredYes ? "answer yes"
+                                     : "answer closed");
   return answer == kAnsweredNo ? ErrorAnswer::kNo : ErrorAnswer::kYes;
 }
 
@@ -195,9 +197,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void korvela_key_down(const char* code, int locks, double time) {
   if (korvela::page_host == nullptr) return;
-  korvela::page_host->KeyDown(code, {.shift = (locks & korvela::kShiftBit) != 0,
-                                     .caps_lock = (locks & korvela::kCapsLockBit) != 0,
-                                     .num_lock = (locks & korvela::kNumLockBit) != 0},
+  korvela::page_host->KeyDown(code,
+                              {.shift = (locks & korvela::kShiftBit) != 0,
+                               .caps_lock = (locks & korvela::kCapsLockBit) != 0,
+                               .num_lock = (locks & korvela::kNumLockBit) != 0},
                               time);
 }
 
