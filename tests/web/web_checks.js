@@ -59,6 +59,42 @@ const checks = {
     await sleep(kSettleMs);
     const shot = await game.expectPicture('title');
     note(`the title menu at checkpoint ${shot.copy}`);
+    // Scaled by whole numbers to fit the page, centred on black.
+    for (const [width, height, scale] of [[800, 600, 1], [1400, 1000, 2], [1300, 1500, 2],
+                                          [2000, 1500, 3], [600, 400, 1]]) {
+      await game.page.setViewportSize({ width, height });
+      await sleep(100);
+      const box = await game.page.evaluate(() => {
+        const rect = document.getElementById('screen').getBoundingClientRect();
+        return [rect.width, rect.height, rect.left, rect.top,
+                getComputedStyle(document.body).backgroundColor];
+      });
+      const left = Math.max(0, (width - 640 * scale) / 2);
+      const top = Math.max(0, (height - 480 * scale) / 2);
+      if (box.join() !== [640 * scale, 480 * scale, left, top, 'rgb(0, 0, 0)'].join()) {
+        fail(`in a page of ${width} x ${height} the canvas is ${box}, not ${scale} times`);
+      }
+    }
+    note('the canvas is scaled by whole numbers to fit the page, on black');
+  },
+
+  async hidden_page(game) {
+    // A page that cannot be seen takes no copies; it shows the game again when it comes back.
+    const hide = (hidden) => game.page.evaluate((value) => {
+      Object.defineProperty(document, 'hidden', { value, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await sleep(kSettleMs);
+    await hide(true);
+    await sleep(100);
+    const before = game.copies().length;
+    await sleep(1000);
+    if (game.copies().length !== before) fail('a hidden page took copies');
+    await hide(false);
+    await sleep(kSettleMs);
+    if (game.copies().length < before + 5) fail('the page took no copies once it was shown');
+    await game.expectPicture('shown_again');
+    note('a hidden page takes no copies for a second, and takes them again once shown');
   },
 
   async highlight_moved(game) {
