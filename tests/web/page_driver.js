@@ -261,4 +261,37 @@ class Game {
   }
 }
 
-module.exports = { startServer, launchBrowser, Game, CheckFailure, fail, sleep };
+// A key typed once is taken by the next pass; a few passes later the picture is settled.
+const kSettleMs = 300;
+
+async function startExploring(game) {
+  await game.type(['Enter']);
+  await game.waitFor(() => game.presses().length === 1, 'Enter taken');
+  await sleep(kSettleMs);
+  await game.type(['Space']);
+  await sleep(kSettleMs);
+}
+
+// Walks with one key every 60 ms, which the passes keep up with, and checks that none was lost.
+async function walk(game, keys) {
+  const from = game.presses().length;
+  await game.type(keys, 60);
+  await sleep(kSettleMs);
+  if (game.presses().slice(from).some((press) => !press.kept)) fail('keys were lost on the walk');
+}
+
+async function openReport(game) {
+  await game.page.waitForSelector('#error-report[open]', { timeout: 5000 });
+  return game.page.evaluate(() => ({
+    title: document.getElementById('report-title').textContent,
+    lines: [...document.querySelectorAll('#report-lines p')].map((p) => p.textContent),
+  }));
+}
+
+async function endLine(game) {
+  await game.page.waitForSelector('#ending:not([hidden])', { timeout: 5000 });
+  return game.page.textContent('#ending-text');
+}
+
+module.exports = { startServer, launchBrowser, Game, CheckFailure, fail, sleep, kSettleMs,
+                   startExploring, walk, openReport, endLine };

@@ -117,7 +117,9 @@ Module.korvelaPage = (function () {
   document.getElementById('new-game').addEventListener('click', () => location.reload());
 
   return {
-    traceWanted() {
+    // The game has started: the page's keys go to it from now on. Returns whether the page
+    // was asked for the trace.
+    started() {
       running = true;
       return tracing;
     },

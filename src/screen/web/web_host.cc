@@ -19,7 +19,8 @@ EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
             { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status); });
 EM_JS(void, korvela_page_trace, (const char* line), { console.log(UTF8ToString(line)); });
-EM_JS(int, korvela_page_trace_wanted, (), { return Module.korvelaPage.traceWanted() ? 1 : 0; });
+// Tells the page that the game has started; whether the page asks for the trace.
+EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 : 0; });
 
 namespace korvela {
 namespace {
@@ -48,7 +49,7 @@ WebHost::WebHost() : pacing_(emscripten_get_now()), rgba_(kPixelCount) {}
 
 int WebHost::Run(const HostedGame& game) {
   page_host = this;
-  trace_ = korvela_page_trace_wanted() != 0;
+  trace_ = korvela_page_started() != 0;
   int status = kFailureStatus;
   try {
     status = game(*this);

@@ -39,7 +39,6 @@ class WebHost : public Host {
   void KeyUp(std::string_view code, double time);
   void FocusLost(double time);
   void SetHidden(bool hidden);
-  void SetTrace(bool on) { trace_ = on; }
 
  private:
   // Reads the clock, presses the repeats due and takes the copy when one is due.
