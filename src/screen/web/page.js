@@ -21,6 +21,7 @@ Module.korvelaPage = (function () {
   let wake = null;      // ends the game's current rest early
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
+  const turn = new MessageChannel();
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
   // picture is a square block; the page around it is black.
@@ -128,14 +129,23 @@ Module.korvelaPage = (function () {
       context.putImageData(image, 0, 0);
       lastCopy = checkpoint;
     },
+    // Ends after `ms`, or at once when a key arrives. A rest of no time is still a turn of the
+    // page's own work (its events first), by a message rather than a timer, which browsers
+    // hold back for a few milliseconds when timers follow each other.
     rest(ms) {
       return new Promise((resolve) => {
+        let timer = null;
         const done = () => {
-          clearTimeout(timer);
+          if (timer !== null) clearTimeout(timer);
           wake = null;
           resolve();
         };
-        const timer = setTimeout(done, ms);
+        if (ms > 0) {
+          timer = setTimeout(done, ms);
+        } else {
+          turn.port1.onmessage = done;
+          turn.port2.postMessage(0);
+        }
         wake = done;
       });
     },

@@ -72,15 +72,26 @@ void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
   // A wait looks every time: it rests in Idle between its checkpoints.
   if (call != ServiceCall::kWait && ++since_look_ < kChecksPerLook) return;
   since_look_ = 0;
+  double now = emscripten_get_now();
+  if (call == ServiceCall::kWait) {
+    PressRepeats(now);
+    TakeCopy(picture, now);
+    return;
+  }
   for (;;) {
-    const double now = Look(picture);
-    if (call == ServiceCall::kWait) return;
-    const std::optional<double> rest = pacing_.RestUntil(now, keys_.Size() > 0, hidden_);
+    TakeCopy(picture, now);
+    // The page's events wait while the game runs, so a repeat falling due now first lets the
+    // page have its say: the key may have gone up meanwhile.
+    const bool repeat_due = repeat_.active() && repeat_.next_due() <= now;
+    const std::optional<double> rest =
+        repeat_due ? now : pacing_.RestUntil(now, keys_.Size() > 0, hidden_);
     if (!rest) return;
     resting_in_checkpoint_ = true;
     Rest(*rest);
     resting_in_checkpoint_ = false;
-    pacing_.Rested(emscripten_get_now());
+    now = emscripten_get_now();
+    pacing_.Rested(now);
+    PressRepeats(now);
   }
 }
 
@@ -89,11 +100,8 @@ void WebHost::Idle() {
   Rest(pacing_.WaitUntil(now, hidden_));
 }
 
-double WebHost::Look(Picture& picture) {
-  const double now = emscripten_get_now();
-  PressRepeats(now);
+void WebHost::TakeCopy(Picture& picture, double now) {
   if (pacing_.TakeCopyDue(now) && !hidden_) Present(picture);
-  return now;
 }
 
 void WebHost::Present(Picture& picture) {

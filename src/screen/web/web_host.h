@@ -41,8 +41,8 @@ class WebHost : public Host {
   void SetHidden(bool hidden);
 
  private:
-  // Reads the clock, presses the repeats due and takes the copy when one is due.
-  double Look(Picture& picture);
+  // Puts the picture on the canvas when a copy is due at `now`.
+  void TakeCopy(Picture& picture, double now);
   void Present(Picture& picture);
   // Yields to the page until `until` on its clock, or until a key arrives.
   void Rest(double until);
