@@ -1,6 +1,6 @@
 // The browser page's figures in headless Chromium: copies put on the canvas per second and the
 // CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held
-// and in the history's wait, each beside a bare page that puts a 640 x 480 picture on a canvas
+// in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480 picture on a canvas
 // every 33 ms.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
@@ -97,10 +97,16 @@ async function main() {
   await page.keyboard.press('Space');
   await sleep(500);
   rows.push(['exploring, standing', await measure(browserPid, page, () => copies)]);
-  // Right and Left by turns keep a held arrow moving on any stretch: the start's row runs east.
+  // A held arrow presses every 30 ms, whether or not the step can be made.
   await page.keyboard.down('ArrowUp');
   rows.push(['an arrow held', await measure(browserPid, page, () => copies)]);
   await page.keyboard.up('ArrowUp');
+  // A tab in the background, as the page sees it (the browser's own throttling aside).
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  rows.push(['exploring, page hidden', await measure(browserPid, page, () => copies)]);
 
   for (const [name, figures] of rows) {
     console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +

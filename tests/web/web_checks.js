@@ -268,10 +268,11 @@ const checks = {
 
     // Alt+Enter asks for fullscreen and back, and gives the game nothing but the Alt.
     const before = game.presses().length;
+    const fullscreen = () => game.page.evaluate(() => document.fullscreenElement !== null);
     await game.page.keyboard.press('Alt+Enter');
-    await sleep(kSettleMs);
+    await game.waitFor(fullscreen, 'fullscreen after Alt+Enter');
     await game.page.keyboard.press('Alt+Enter');
-    await sleep(kSettleMs);
+    await game.waitFor(async () => !(await fullscreen()), 'a window again after Alt+Enter');
     const alt = game.presses().slice(before).map((press) => press.codes);
     if (alt.join() !== ',') fail(`Alt+Enter gave the game ${alt.join('|')}`);
     if (game.trace.filter((line) => / fullscreen (on|off)$/.test(line)).length !== 2) {
