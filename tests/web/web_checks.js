@@ -337,9 +337,23 @@ const checks = {
   },
 };
 
+// A check that hangs (a page that never yields, say) fails after this long.
+const kCheckLimitMs = 60000;
+
+function withinLimit(promise, name) {
+  let timer;
+  const limit = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${name} ran over ${kCheckLimitMs} ms`)),
+                       kCheckLimitMs);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
 async function main() {
   fs.mkdirSync(workDir, { recursive: true });
   const server = await startServer(pageDir);
+  // The server is this process's child: it ends with it however the checks end.
+  process.on('exit', () => server.stop());
   const browser = await launchBrowser();
   let failed = 0;
   try {
@@ -349,8 +363,7 @@ async function main() {
       fs.mkdirSync(game.workDir, { recursive: true });
       const started = Date.now();
       try {
-        await game.open();
-        await check(game);
+        await withinLimit(game.open().then(() => check(game)), name);
         if (game.errors.length > 0) fail(`the page reported: ${game.errors.join('; ')}`);
         console.log(`ok ${name} (${Date.now() - started} ms)`);
       } catch (error) {
@@ -359,11 +372,12 @@ async function main() {
         fs.writeFileSync(`${game.workDir}/trace.txt`, game.trace.join('\n') + '\n');
         console.log(`  the page's trace: ${game.workDir}/trace.txt`);
       } finally {
-        await game.close();
+        // A page that hangs may not close either; the browser's end takes it along.
+        await Promise.race([game.close().catch(() => {}), sleep(10000)]);
       }
     }
   } finally {
-    await browser.close();
+    await Promise.race([browser.close().catch(() => {}), sleep(10000)]);
     server.stop();
   }
   process.exit(failed > 0 ? 1 : 0);
