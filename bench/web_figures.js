@@ -1,7 +1,7 @@
 // The browser page's figures in headless Chromium: copies put on the canvas per second and the
-// CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held
-// in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480 picture on a canvas
-// every 33 ms.
+// CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held,
+// in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
+// picture on a canvas every 33 ms.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -48,7 +48,8 @@ async function measure(browserPid, page, copies) {
   await sleep(seconds * 1000);
   const after = { cpu: treeCpu(browserPid), copies: await copies(), time: Date.now() };
   const wall = (after.time - before.time) / 1000;
-  return { cpu: (100 * (after.cpu - before.cpu)) / wall, rate: (after.copies - before.copies) / wall };
+  return { cpu: (100 * (after.cpu - before.cpu)) / wall,
+           rate: (after.copies - before.copies) / wall };
 }
 
 async function main() {

@@ -19,7 +19,8 @@ printf 'index.js %d bytes, index.wasm %d bytes, together %d bytes (%.1f KB; gzip
   "$js" "$wasm" $((js + wasm)) "$(echo "($js + $wasm) / 1024" | bc -l)" \
   "$(cat "$fresh/build-web/index.js" "$fresh/build-web/index.wasm" | gzip -9 | wc -c)"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web" "$port" >/dev/null 2>&1 &
 server_pid=$!
 sleep 0.5

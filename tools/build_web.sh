@@ -35,4 +35,5 @@ cmake --build "$out"
 for file in index.html index.js index.wasm; do
   [[ -s $out/$file ]] || { echo "build_web: $out/$file was not made" >&2; exit 1; }
 done
-echo "build_web: $out/index.html ($(stat -c %s "$out/index.js") bytes of JavaScript, $(stat -c %s "$out/index.wasm") of WebAssembly)"
+echo "build_web: $out/index.html ($(stat -c %s "$out/index.js") bytes of JavaScript," \
+  "$(stat -c %s "$out/index.wasm") of WebAssembly)"

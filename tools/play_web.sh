@@ -9,7 +9,8 @@ if ! command -v python3 >/dev/null 2>&1; then
   if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq python3
 fi
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
+print(s.getsockname()[1])')
 echo "play_web: open http://127.0.0.1:$port/ in a browser; Ctrl+C here stops the server"
 # Only this machine can reach the page: the server listens on 127.0.0.1 alone.
 exec python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web" "$port"

@@ -13,7 +13,8 @@ missing=()
 for package in chromium nodejs npm python3; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     # A Node.js of the machine's own (not Debian's) serves as well.
-    if [[ $package == nodejs || $package == npm ]] && command -v "${package/nodejs/node}" >/dev/null; then
+    command_name=${package/nodejs/node}
+    if [[ $package == nodejs || $package == npm ]] && command -v "$command_name" >/dev/null; then
       continue
     fi
     missing+=("$package")

@@ -131,7 +131,7 @@ class Game {
   async waitFor(ready, what, ms = 5000) {
     const end = Date.now() + ms;
     while (!(await ready())) {
-      if (Date.now() > end) fail(`no ${what} within ${ms} ms`);
+      if (Date.now() > end) fail(`waited ${ms} ms in vain for ${what}`);
       await sleep(20);
     }
   }
@@ -266,7 +266,7 @@ const kSettleMs = 300;
 
 async function startExploring(game) {
   await game.type(['Enter']);
-  await game.waitFor(() => game.presses().length === 1, 'Enter taken');
+  await game.waitFor(() => game.presses().length === 1, 'Enter to be taken');
   await sleep(kSettleMs);
   await game.type(['Space']);
   await sleep(kSettleMs);

@@ -237,7 +237,9 @@ const checks = {
     await game.page.evaluate(() => {
       // Listens after the page's own listener, so it sees what that one did.
       window.keptFromPage = [];
-      addEventListener('keydown', (event) => keptFromPage.push([event.code, event.defaultPrevented]));
+      addEventListener('keydown', (event) => {
+        keptFromPage.push([event.code, event.defaultPrevented]);
+      });
     });
     await game.type(table.map(([key]) => key), 20);
     await sleep(kSettleMs);
@@ -330,7 +332,7 @@ const checks = {
     const lost = game.trace.find((line) => / focus lost$/.test(line));
     if (!lost) fail('the page never told the game that the focus went');
     const lostAt = Number(lost.split(' ')[0]);
-    if (lefts.some((press) => press.time > lostAt)) fail('the key went on repeating after the blur');
+    if (lefts.some((press) => press.time > lostAt)) fail('the key repeated after the blur');
     if (lefts.length < 10) fail(`only ${lefts.length} presses in the 800 ms before the blur`);
     game.expectSeenBefore(await game.expectPicture('blurred'));
     note(`Left held 800 ms until the focus went: ${lefts.length} presses, then none`);

@@ -90,8 +90,9 @@ Module.korvelaPage = (function () {
     call('korvela_key_up', ['string', 'number'], [event.code, event.timeStamp]);
   });
   addEventListener('blur', () => call('korvela_focus_lost', ['number'], [performance.now()]));
-  document.addEventListener('visibilitychange',
-                            () => call('korvela_visibility', ['number'], [document.hidden ? 1 : 0]));
+  document.addEventListener('visibilitychange', () => {
+    call('korvela_visibility', ['number'], [document.hidden ? 1 : 0]);
+  });
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {
