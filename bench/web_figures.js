@@ -86,7 +86,9 @@ async function main() {
 
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   let copies = 0;
+  const lines = [];
   page.on('console', (message) => {
+    lines.push(message.text());
     if (/ copy \d+$/.test(message.text())) ++copies;
   });
   await page.goto(url + '?trace');
@@ -99,6 +101,20 @@ async function main() {
   await sleep(500);
   rows.push(['exploring, standing', await measure(browserPid, page, () => copies)]);
   // A held arrow presses every 30 ms, whether or not the step can be made.
+  // From a key's press to the first copy that shows the pass that took it, whole.
+  const latencies = [];
+  for (let i = 0; i < 12; ++i) {
+    const from = lines.length;
+    await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowRight');
+    await sleep(250);
+    const seen = lines.slice(from);
+    const key = seen.map((line) => /^trace: (\d+) key \d+ \d+ kept at \d+$/.exec(line)).find(Boolean);
+    const drawn = seen.map((line) => /key pass drawn at (\d+)$/.exec(line)).find(Boolean);
+    const copy = drawn && seen.map((line) => /^trace: (\d+) copy (\d+)$/.exec(line))
+                              .find((match) => match && Number(match[2]) >= Number(drawn[1]));
+    if (key && copy) latencies.push(Number(copy[1]) - Number(key[1]));
+  }
+  latencies.sort((a, b) => a - b);
   await page.keyboard.down('ArrowUp');
   rows.push(['an arrow held', await measure(browserPid, page, () => copies)]);
   await page.keyboard.up('ArrowUp');
@@ -113,6 +129,9 @@ async function main() {
     console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
                 `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)`);
   }
+  console.log(`from a key to the copy that shows its pass: median ` +
+              `${latencies[latencies.length >> 1]} ms, at most ${latencies[latencies.length - 1]} ms ` +
+              `(${latencies.length} keys)`);
   await browser.close();
 }
 

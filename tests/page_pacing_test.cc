@@ -67,6 +67,30 @@ TEST(PagePacing, ARestEndsAtTheRunUpAndTheRunUpsDiffer) {
   EXPECT_GE(run_ups.size(), 3u);
 }
 
+TEST(PagePacing, AKeysPassRunsToItsEndAndAWaitsEndRunsThroughThePassAfter) {
+  PagePacing pacing(0);
+  ASSERT_TRUE(pacing.TakeCopyDue(0));
+  const double far = 10;  // long before the next run-up
+  ASSERT_TRUE(pacing.RestUntil(far, false, false).has_value());
+  // A key at a poll: its pass runs whole, to the next poll, with no key left in the buffer.
+  EXPECT_FALSE(pacing.Polled(true));
+  EXPECT_FALSE(pacing.RestUntil(far, false, false).has_value());
+  EXPECT_TRUE(pacing.Polled(false));
+  EXPECT_TRUE(pacing.RestUntil(far, false, false).has_value());
+  EXPECT_FALSE(pacing.Polled(false));
+  // Keys typed ahead: each poll takes one, and the last one's pass ends at the poll after it.
+  EXPECT_FALSE(pacing.Polled(true));
+  EXPECT_FALSE(pacing.Polled(true));
+  EXPECT_TRUE(pacing.Polled(false));
+  // The end of a wait: the pass after the next poll is drawn whole too.
+  pacing.WaitEnded();
+  EXPECT_FALSE(pacing.RestUntil(far, false, false).has_value());
+  EXPECT_FALSE(pacing.Polled(false));
+  EXPECT_FALSE(pacing.RestUntil(far, false, false).has_value());
+  EXPECT_TRUE(pacing.Polled(false));
+  EXPECT_TRUE(pacing.RestUntil(far, false, false).has_value());
+}
+
 TEST(PagePacing, AGameWokenLateRunsBeforeItsCopy) {
   PagePacing pacing(0);
   ASSERT_TRUE(pacing.TakeCopyDue(0));

@@ -10,7 +10,8 @@ namespace korvela {
 
 // Times are milliseconds on the page's clock. What a player sees is only the copies on the
 // canvas, so the game runs while keys wait (they are taken exactly as with a game that never
-// rests) and in a short run-up before each copy; otherwise it rests until the next run-up.
+// rests) until the pass that took the last of them has ended, and in a short run-up before each
+// copy; otherwise it rests until the next run-up.
 // The run-ups differ in length, so the copies land at points spread over a pass, not at one
 // place in it, and the partly drawn passes stay visible as on the desktop.
 class PagePacing {
@@ -37,9 +38,24 @@ class PagePacing {
     return true;
   }
 
+  // At each poll of the game, where a pass begins: a key waiting there is taken by this pass,
+  // and the game runs through to the pass's end, the next poll, so the step reaches the next
+  // copy whole. Returns whether this poll ends the pass that took the last key.
+  bool Polled(bool keys_waiting) {
+    if (keys_waiting) {
+      polls_to_run_ = 1;
+      return false;
+    }
+    if (polls_to_run_ == 0) return false;
+    return --polls_to_run_ == 0;
+  }
+  // A wait for a key ended: what it leads to is drawn at once, as after a key, through the pass
+  // after the next poll.
+  void WaitEnded() { polls_to_run_ = 2; }
+
   // At a checkpoint: nothing to run on, or the time to rest until.
   std::optional<double> RestUntil(double now, bool keys_waiting, bool hidden) const {
-    if (keys_waiting) return std::nullopt;
+    if (keys_waiting || polls_to_run_ > 0) return std::nullopt;
     if (hidden) return now + kHiddenRestMs;
     const double run_up_start = next_copy_ - kRunUpsMs[copies_ % kRunUpsMs.size()];
     if (now >= run_up_start) return std::nullopt;
@@ -60,6 +76,7 @@ class PagePacing {
   double next_copy_;
   double running_since_ = -kLeastRunMs;
   size_t copies_ = 0;
+  int polls_to_run_ = 0;
 };
 
 }  // namespace korvela

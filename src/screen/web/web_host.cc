@@ -69,15 +69,34 @@ int WebHost::Run(const HostedGame& game) {
 void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
   ++checkpoints_;
   picture_ = &picture;
-  // A wait looks every time: it rests in Idle between its checkpoints.
-  if (call != ServiceCall::kWait && ++since_look_ < kChecksPerLook) return;
-  since_look_ = 0;
-  double now = emscripten_get_now();
+  // Keys pressed from here until the service goes on are seen by this very call.
+  in_checkpoint_ = true;
+  Look(picture, call);
+  in_checkpoint_ = false;
+}
+
+void WebHost::Look(Picture& picture, ServiceCall call) {
   if (call == ServiceCall::kWait) {
+    // A wait looks every time: it rests in Idle between its checkpoints.
+    in_wait_ = true;
+    const double now = emscripten_get_now();
     PressRepeats(now);
     TakeCopy(picture, now);
     return;
   }
+  if (in_wait_) {
+    in_wait_ = false;
+    pacing_.WaitEnded();
+  }
+  if (call == ServiceCall::kPoll && pacing_.Polled(keys_.Size() > 0) && trace_) {
+    TraceLine("key pass drawn at " + std::to_string(checkpoints_));
+  }
+  // The clock is looked at only now and then, polls included: a rest that began at a poll
+  // would begin every run-up at the start of a pass, and the copies would land at a few fixed
+  // points of it.
+  if (++since_look_ < kChecksPerLook) return;
+  since_look_ = 0;
+  double now = emscripten_get_now();
   for (;;) {
     TakeCopy(picture, now);
     // The page's events wait while the game runs, so a repeat falling due now first lets the
@@ -86,12 +105,12 @@ void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
     const std::optional<double> rest =
         repeat_due ? now : pacing_.RestUntil(now, keys_.Size() > 0, hidden_);
     if (!rest) return;
-    resting_in_checkpoint_ = true;
     Rest(*rest);
-    resting_in_checkpoint_ = false;
     now = emscripten_get_now();
     pacing_.Rested(now);
     PressRepeats(now);
+    // A key that came during the rest is taken by this very poll.
+    if (call == ServiceCall::kPoll && keys_.Size() > 0) pacing_.Polled(true);
   }
 }
 

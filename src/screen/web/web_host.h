@@ -48,9 +48,11 @@ class WebHost : public Host {
   void Rest(double until);
   void PressRepeats(double time);
   void EndRepeat(double time, const char* why);
+  // The checkpoint's work: the repeats, the copy, and the rest when nothing can reach the canvas.
+  void Look(Picture& picture, ServiceCall call);
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
-  // the game rests inside it, the next one while it rests in a wait or the report.
-  uint64_t SeenAt() const { return resting_in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
+  // the game is inside it, the next one while it rests in a wait's Idle or the report.
+  uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
   // "trace: TIME TEXT" on the page's console, TIME in milliseconds on its clock (now if
   // negative).
   void TraceLine(const std::string& text, double time = -1) const;
@@ -65,7 +67,8 @@ class WebHost : public Host {
   uint64_t checkpoints_ = 0;
   // The clock is read once every so many drawing checkpoints: a map pass makes thousands.
   int since_look_ = 0;
-  bool resting_in_checkpoint_ = false;
+  bool in_checkpoint_ = false;
+  bool in_wait_ = false;
   bool report_open_ = false;
   bool hidden_ = false;
   bool trace_ = false;
