@@ -25,8 +25,8 @@ EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 :
 namespace korvela {
 namespace {
 
-// A drawing checkpoint reads the clock only this often: the clock is a call out to the page,
-// and a map pass makes thousands of checkpoints in a fraction of a millisecond.
+// A checkpoint outside the waits reads the clock only this often: the clock is a call out to
+// the page, and a map pass makes thousands of checkpoints.
 constexpr int kChecksPerLook = 256;
 
 // Exit status when the game fails in a way the game itself never reports.

@@ -65,7 +65,8 @@ class WebHost : public Host {
   Picture* picture_ = nullptr;
   std::vector<uint32_t> rgba_;
   uint64_t checkpoints_ = 0;
-  // The clock is read once every so many drawing checkpoints: a map pass makes thousands.
+  // The clock is read once every so many checkpoints outside the waits: a map pass makes
+  // thousands.
   int since_look_ = 0;
   bool in_checkpoint_ = false;
   bool in_wait_ = false;
