@@ -92,7 +92,8 @@ async function main() {
     if (/ copy \d+$/.test(message.text())) ++copies;
   });
   await page.goto(url + '?trace');
-  await sleep(500);
+  // The browser compiles the WebAssembly again, optimised, in its first seconds.
+  await sleep(3000);
   rows.push(['title menu', await measure(browserPid, page, () => copies)]);
   await page.keyboard.press('Enter');
   await sleep(500);
