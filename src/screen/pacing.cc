@@ -1,0 +1,88 @@
+// The paced host's rule and the game thread's side of it: looks at the clock, the copies the game
+// gives by itself, the run-ups and the time of a pass.
+#include "screen/pacing.h"
+
+#include <algorithm>
+
+namespace korvela {
+
+PaceTime PaceNow() {
+  return std::chrono::duration_cast<PaceTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+PaceDecision DecidePace(const PaceInputs& in) {
+  // A close must reach the checkpoint that ends the program; a wait and the error report rest
+  // by themselves; keys are taken as fast as ever, one per pass, and their passes drawn.
+  if (in.closing || in.in_wait || in.keys_to_handle) return {true, PaceTime{0}};
+  // Nothing drawn now could reach the screen: only keys, a close or the window's return wake it.
+  if (!in.visible) return {false, in.now + kLongestRest};
+  const PaceTime run_up_begins = in.next_copy - in.run_up;
+  if (in.now >= run_up_begins) return {true, PaceTime{0}};
+  return {false, std::min(run_up_begins, in.now + kLongestRest)};
+}
+
+PaceTime Pacer::RunUp(PaceTime pass, uint32_t copy_number) {
+  // The fractional parts of n times the golden ratio (in 32-bit fixed point) fall evenly over
+  // [0, 1) whatever the number of copies, so the copies' points cover the pass without a pattern.
+  const uint32_t fraction = copy_number * 2654435769u;
+  const PaceTime counted = std::clamp(pass, PaceTime{0}, kLongestPassCounted);
+  return kLeastRunUp + PaceTime((counted.count() * static_cast<int64_t>(fraction)) >> 32);
+}
+
+void Pacer::CountPoll(bool keys_waiting) {
+  if (poll_took_key_) ++keys_finished_;
+  poll_took_key_ = keys_waiting;
+  // With none waiting, the pass that took the last key has ended with this poll: its step is
+  // drawn.
+  key_work_ = keys_waiting;
+}
+
+void Pacer::AtPoll(PaceTime now, bool keys_waiting) {
+  if (last_poll_ >= PaceTime{0}) pass_ = now - last_poll_ - rested_since_poll_;
+  last_poll_ = now;
+  rested_since_poll_ = PaceTime{0};
+  CountPoll(keys_waiting);
+}
+
+PaceTime Pacer::NextCopy(const CopySchedule& schedule) const {
+  const PaceTime published = schedule.next_copy();
+  return published > served_copy_ ? published : served_copy_ + kCopyInterval;
+}
+
+Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, bool keys_waiting, bool closing,
+                      ServiceCall call) {
+  if (resting_) {
+    rested_since_poll_ += now - rest_began_;
+    resting_ = false;
+  }
+  // A wait's time is not the time of a pass.
+  if (call == ServiceCall::kWait) last_poll_ = PaceTime{-1};
+  if (keys_waiting) key_work_ = true;
+
+  Look look;
+  const bool visible = schedule.visible();
+  PaceTime next_copy = NextCopy(schedule);
+  if (visible && now >= next_copy) {
+    // The run-up ends at the copy: the game gives it at once, without waiting for the window to
+    // wake up and ask for it.
+    // The next copy is the window's next one, or one interval on should the window lag.
+    look.deliver = true;
+    served_copy_ = now;
+    ++copies_;
+    next_copy = NextCopy(schedule);
+  }
+  look.decision = DecidePace({.now = now,
+                              .next_copy = next_copy,
+                              .run_up = RunUp(pass_, copies_),
+                              .visible = visible,
+                              .keys_to_handle = key_work_,
+                              .closing = closing,
+                              .in_wait = call == ServiceCall::kWait});
+  if (!look.decision.run) {
+    resting_ = true;
+    rest_began_ = now;
+  }
+  return look;
+}
+
+}  // namespace korvela

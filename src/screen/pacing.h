@@ -1,0 +1,131 @@
+// The paced host's rule: when the game thread runs and when it rests, given what a host knows at a
+// checkpoint. It has no clock, threads or window of its own, so every host shares it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+#include "screen/host.h"
+
+namespace korvela {
+
+// A moment on the steady clock, from its own fixed origin.
+using PaceTime = std::chrono::microseconds;
+PaceTime PaceNow();
+
+// The window presents a copy of the picture this often.
+inline constexpr PaceTime kCopyInterval = std::chrono::milliseconds(33);
+
+// Whether a host paces the game's passes or lets them run without pause.
+enum class Pacing { kPaced, kUnpaced };
+
+// The window's word to the game thread: when it presents the next copy, and whether a copy can
+// reach the screen at all. Written by the window's thread, read by the game's.
+class CopySchedule {
+ public:
+  void Publish(PaceTime next_copy, bool visible) {
+    next_copy_us_.store(next_copy.count(), std::memory_order_relaxed);
+    visible_.store(visible, std::memory_order_relaxed);
+  }
+  PaceTime next_copy() const { return PaceTime(next_copy_us_.load(std::memory_order_relaxed)); }
+  bool visible() const { return visible_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int64_t> next_copy_us_{0};
+  std::atomic<bool> visible_{true};
+};
+
+// What the rule looks at.
+struct PaceInputs {
+  PaceTime now{0};
+  // When the next copy is presented, and how long before it the game runs.
+  PaceTime next_copy{0};
+  PaceTime run_up{0};
+  // The window can be seen: its copies reach the screen.
+  bool visible = true;
+  // Keys wait in the buffer, or the pass that took the last of them has not ended yet.
+  bool keys_to_handle = false;
+  bool closing = false;
+  // A wait for a key or the error report is in progress: it rests in its own way.
+  bool in_wait = false;
+};
+
+struct PaceDecision {
+  bool run = true;
+  // When a rest ends, if nothing wakes the game before (keys, a close, the window).
+  PaceTime rest_until{0};
+  bool operator==(const PaceDecision&) const = default;
+};
+
+// The longest rest without a look: a hidden window's game wakes this often by itself.
+inline constexpr PaceTime kLongestRest = std::chrono::milliseconds(250);
+
+// Runs while keys are to be handled, while a copy is near (the run-up), when closing and in the
+// waits; rests otherwise, until the next run-up begins.
+PaceDecision DecidePace(const PaceInputs& in);
+
+// The game thread's side of the pacing: when to look at the clock, when to hand over a copy by
+// itself, how long each run-up lasts. Used on the game thread only.
+class Pacer {
+ public:
+  // A look costs a clock reading, and a map pass makes thousands of service calls: drawing
+  // calls look only every so many. Polls and waits always look.
+  static constexpr int kCallsPerLook = 64;
+  bool TimeToLook(ServiceCall call) {
+    if (call != ServiceCall::kDraw) return true;
+    if (--calls_to_look_ > 0) return false;
+    calls_to_look_ = kCallsPerLook;
+    return true;
+  }
+
+  // At a poll, before its key is taken: a poll ends the pass before it, so the work of a key
+  // taken by the last poll is done. CountPoll keeps the count of those keys alone; AtPoll also
+  // times the pass.
+  void CountPoll(bool keys_waiting);
+  void AtPoll(PaceTime now, bool keys_waiting);
+
+  struct Look {
+    // Hand the window a copy now: its time has come and the game has not given one for it.
+    bool deliver = false;
+    PaceDecision decision;
+  };
+  Look At(PaceTime now, const CopySchedule& schedule, bool keys_waiting, bool closing,
+          ServiceCall call);
+
+  // Run-ups vary so that the copies land at points spread over the whole pass: the least run-up,
+  // which covers a late wake-up, and a part of the last pass's time that moves from copy to copy.
+  static constexpr PaceTime kLeastRunUp{200};
+  // Passes longer than this (a slow machine, a sanitized build) count as this long.
+  static constexpr PaceTime kLongestPassCounted = std::chrono::milliseconds(16);
+  static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
+
+  PaceTime pass() const { return pass_; }
+  uint32_t keys_finished() const { return keys_finished_; }
+
+ private:
+  // The copy the game is heading for: the window's next one, or, when the game has already given
+  // the one the window has not yet presented, the one after it.
+  PaceTime NextCopy(const CopySchedule& schedule) const;
+
+  int calls_to_look_ = kCallsPerLook;
+  // Keys taken whose pass has not ended yet, or keys seen waiting.
+  bool key_work_ = false;
+  // Whether the poll before took a key; how many passes that took a key have ended.
+  bool poll_took_key_ = false;
+  uint32_t keys_finished_ = 0;
+
+  // The game's running time between the last two polls, with the rests left out.
+  PaceTime pass_{0};
+  PaceTime last_poll_{-1};
+  PaceTime rested_since_poll_{0};
+  // The rest begun at the last look, if any.
+  bool resting_ = false;
+  PaceTime rest_began_{0};
+
+  // When the game last gave a copy by itself, and how many it has given.
+  PaceTime served_copy_{-1};
+  uint32_t copies_ = 0;
+};
+
+}  // namespace korvela

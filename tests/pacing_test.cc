@@ -1,0 +1,189 @@
+// The paced host's rule: when the game runs and when it rests, the copies it gives by itself, the
+// pass that a key causes, and run-ups that move the copies over the pass.
+#include "screen/pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+namespace korvela {
+namespace {
+
+using std::chrono::milliseconds;
+using us = std::chrono::microseconds;
+
+constexpr PaceTime kCopy = milliseconds(100);
+constexpr PaceTime kRunUp = us(500);
+
+struct DecideCase {
+  std::string name;
+  PaceInputs in;
+  PaceDecision want;
+};
+
+class DecidePaceTest : public testing::TestWithParam<DecideCase> {};
+
+TEST_P(DecidePaceTest, RunsOrRests) {
+  EXPECT_EQ(DecidePace(GetParam().in), GetParam().want) << GetParam().name;
+}
+
+// Inputs with the copy at 100 ms, a run-up of 0.5 ms, a window that is seen and nothing else.
+PaceInputs At(PaceTime now) {
+  return {.now = now, .next_copy = kCopy, .run_up = kRunUp, .visible = true};
+}
+PaceInputs With(PaceInputs in, bool PaceInputs::*flag, bool value) {
+  in.*flag = value;
+  return in;
+}
+
+const PaceDecision kRun{true, PaceTime{0}};
+PaceDecision RestUntil(PaceTime until) { return {false, until}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecidePaceTest,
+    testing::Values(
+        // Far from the copy the game rests until its run-up begins, 0.5 ms before it.
+        DecideCase{"copy far", At(milliseconds(90)), RestUntil(kCopy - kRunUp)},
+        // No rest is longer than the longest one: the game looks again after it.
+        DecideCase{"copy very far",
+                   {.now = us(0), .next_copy = milliseconds(900), .run_up = kRunUp},
+                   RestUntil(kLongestRest)},
+        DecideCase{"run-up begins", At(kCopy - kRunUp), kRun},
+        DecideCase{"copy near", At(kCopy - us(100)), kRun},
+        // Until the copy is given the game runs on, however late it is.
+        DecideCase{"copy late", At(kCopy + milliseconds(5)), kRun},
+        DecideCase{"keys waiting", With(At(milliseconds(50)), &PaceInputs::keys_to_handle, true),
+                   kRun},
+        DecideCase{"closing", With(At(milliseconds(50)), &PaceInputs::closing, true), kRun},
+        DecideCase{"in a wait or the report",
+                   With(At(milliseconds(50)), &PaceInputs::in_wait, true), kRun},
+        // A window that cannot be seen has no copy near, even at the moment of the copy.
+        DecideCase{"hidden", With(At(kCopy - us(100)), &PaceInputs::visible, false),
+                   RestUntil(kCopy - us(100) + kLongestRest)},
+        DecideCase{"hidden, keys waiting",
+                   With(With(At(milliseconds(50)), &PaceInputs::visible, false),
+                        &PaceInputs::keys_to_handle, true),
+                   kRun},
+        DecideCase{"hidden, closing",
+                   With(With(At(milliseconds(50)), &PaceInputs::visible, false),
+                        &PaceInputs::closing, true),
+                   kRun}),
+    [](const testing::TestParamInfo<DecideCase>& info) {
+      std::string name = info.param.name;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+// A game thread's looks at drawing calls, with the window's next copy at 100 ms.
+class PacerTest : public testing::Test {
+ protected:
+  PacerTest() { schedule.Publish(kCopy, true); }
+  Pacer::Look Draw(PaceTime now, bool keys = false) {
+    return pacer.At(now, schedule, keys, false, ServiceCall::kDraw);
+  }
+  Pacer pacer;
+  CopySchedule schedule;
+};
+
+TEST_F(PacerTest, GivesEachCopyOnceWhenItsTimeComes) {
+  EXPECT_FALSE(Draw(kCopy - us(10)).deliver);
+  const Pacer::Look at_copy = Draw(kCopy + us(3));
+  EXPECT_TRUE(at_copy.deliver);
+  // Given: the game rests until the run-up of the copy after it, one interval on.
+  EXPECT_FALSE(at_copy.decision.run);
+  EXPECT_GT(at_copy.decision.rest_until, kCopy + kCopyInterval - milliseconds(17));
+  EXPECT_LE(at_copy.decision.rest_until, kCopy + us(3) + kCopyInterval - Pacer::kLeastRunUp);
+  EXPECT_FALSE(Draw(kCopy + us(50)).deliver);
+  // The window wakes and names its next copy; that is the one the game heads for.
+  schedule.Publish(kCopy + kCopyInterval, true);
+  EXPECT_FALSE(Draw(kCopy + milliseconds(1)).deliver);
+  EXPECT_TRUE(Draw(kCopy + kCopyInterval).deliver);
+}
+
+TEST_F(PacerTest, HiddenWindowGetsNoCopiesAndTheGameRests) {
+  schedule.Publish(kCopy, false);
+  const Pacer::Look look = Draw(kCopy + us(5));
+  EXPECT_FALSE(look.deliver);
+  EXPECT_FALSE(look.decision.run);
+  // Keys are still taken.
+  EXPECT_TRUE(Draw(kCopy + us(6), true).decision.run);
+}
+
+TEST_F(PacerTest, AKeyRunsTheGameUntilThePassThatTookItHasEnded) {
+  const PaceTime t = milliseconds(10);  // far from the copy
+  EXPECT_FALSE(Draw(t).decision.run);
+  // A key arrives; the pass in progress runs on to its poll, which takes it.
+  EXPECT_TRUE(Draw(t + us(1), true).decision.run);
+  pacer.AtPoll(t + us(2), true);
+  EXPECT_TRUE(pacer.At(t + us(2), schedule, true, false, ServiceCall::kPoll).decision.run);
+  // The buffer is empty now, but the step's pass is still being drawn.
+  EXPECT_TRUE(Draw(t + us(100)).decision.run);
+  EXPECT_TRUE(Draw(t + us(300)).decision.run);
+  EXPECT_EQ(pacer.keys_finished(), 0u);
+  // The next poll ends that pass: its step is drawn, and the game rests.
+  pacer.AtPoll(t + us(400), false);
+  EXPECT_EQ(pacer.keys_finished(), 1u);
+  EXPECT_FALSE(pacer.At(t + us(400), schedule, false, false, ServiceCall::kPoll).decision.run);
+}
+
+TEST_F(PacerTest, KeysTypedAheadAreTakenOnePassEach) {
+  const PaceTime t = milliseconds(10);
+  for (int i = 0; i < 3; ++i) {
+    pacer.AtPoll(t + us(i), true);
+    EXPECT_TRUE(Draw(t + us(i)).decision.run) << "pass " << i;
+  }
+  pacer.AtPoll(t + us(3), false);
+  EXPECT_EQ(pacer.keys_finished(), 3u);
+  EXPECT_FALSE(Draw(t + us(3)).decision.run);
+}
+
+TEST_F(PacerTest, WaitsAndClosingAlwaysRun) {
+  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, false, false, ServiceCall::kWait).decision.run);
+  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, false, true, ServiceCall::kDraw).decision.run);
+}
+
+TEST_F(PacerTest, APassIsTimedBetweenPollsWithoutItsRests) {
+  pacer.AtPoll(milliseconds(10), false);
+  // The pass rests from 10.1 ms to 12.1 ms in its middle.
+  EXPECT_FALSE(Draw(milliseconds(10) + us(100)).decision.run);
+  Draw(milliseconds(12) + us(100));
+  pacer.AtPoll(milliseconds(12) + us(300), false);
+  EXPECT_EQ(pacer.pass(), us(300));
+}
+
+TEST_F(PacerTest, LooksAtTheClockEverySoManyDrawingCalls) {
+  int looks = 0;
+  for (int i = 0; i < 10 * Pacer::kCallsPerLook; ++i) looks += pacer.TimeToLook(ServiceCall::kDraw);
+  EXPECT_EQ(looks, 10);
+  EXPECT_TRUE(pacer.TimeToLook(ServiceCall::kPoll));
+  EXPECT_TRUE(pacer.TimeToLook(ServiceCall::kWait));
+}
+
+// The run-ups of successive copies differ by parts of the pass that fall all over it, so that
+// the copies land at points spread over the whole pass and not at one fixed point.
+TEST(RunUpTest, SpreadsTheCopiesOverThePass) {
+  const PaceTime pass = us(300);
+  std::set<int> tenths;
+  for (uint32_t copy = 1; copy <= 30; ++copy) {
+    const PaceTime run_up = Pacer::RunUp(pass, copy);
+    ASSERT_GE(run_up, Pacer::kLeastRunUp);
+    ASSERT_LT(run_up, Pacer::kLeastRunUp + pass);
+    tenths.insert(static_cast<int>((run_up - Pacer::kLeastRunUp) * 10 / pass));
+  }
+  EXPECT_EQ(tenths.size(), 10u);
+}
+
+TEST(RunUpTest, ALongPassCountsAsTheLongestCounted) {
+  for (uint32_t copy = 1; copy <= 30; ++copy) {
+    EXPECT_LT(Pacer::RunUp(milliseconds(500), copy),
+              Pacer::kLeastRunUp + Pacer::kLongestPassCounted);
+  }
+  EXPECT_EQ(Pacer::RunUp(us(0), 7), Pacer::kLeastRunUp);
+}
+
+}  // namespace
+}  // namespace korvela
