@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "game/game.h"
+#include "screen/pacing.h"
 #include "screen/sdl/sdl_host.h"
 #include "screen/sdl/sdl_video.h"
 #include "screen/sdl/sdl_window.h"
@@ -32,9 +33,9 @@ int RunProgram(const korvela::Options& options) {
   const korvela::IconPixels icon = korvela::CastleIcon();
   window.SetIcon(icon.data(), korvela::kIconSize);
 
-  // The host runs the game's passes back to back, whatever options.paced says, until it learns
-  // to pace them.
-  korvela::SdlHost host;
+  // Paced, the default, the game rests while nothing it draws could reach the screen; unpaced,
+  // its passes run back to back, as the benchmarks of the passes measure them.
+  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced);
   std::thread game([&host] {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });

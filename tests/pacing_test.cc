@@ -82,11 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
 class PacerTest : public testing::Test {
  protected:
   PacerTest() { schedule.Publish(kCopy, true); }
-  Pacer::Look Draw(PaceTime now, bool keys = false) {
-    return pacer.At(now, schedule, keys, false, ServiceCall::kDraw);
+  Pacer::Look Draw(PaceTime now) {
+    return pacer.At(now, schedule, {waiting, taken}, false, ServiceCall::kDraw);
+  }
+  Pacer::Look Poll(PaceTime now) {
+    pacer.AtPoll(now, taken);
+    const Pacer::Look look = pacer.At(now, schedule, {waiting, taken}, false, ServiceCall::kPoll);
+    // The poll takes its key after the checkpoint.
+    if (waiting) ++taken;
+    return look;
   }
   Pacer pacer;
   CopySchedule schedule;
+  bool waiting = false;
+  uint64_t taken = 0;
 };
 
 TEST_F(PacerTest, GivesEachCopyOnceWhenItsTimeComes) {
@@ -110,48 +119,51 @@ TEST_F(PacerTest, HiddenWindowGetsNoCopiesAndTheGameRests) {
   EXPECT_FALSE(look.deliver);
   EXPECT_FALSE(look.decision.run);
   // Keys are still taken.
-  EXPECT_TRUE(Draw(kCopy + us(6), true).decision.run);
+  waiting = true;
+  EXPECT_TRUE(Draw(kCopy + us(6)).decision.run);
 }
 
 TEST_F(PacerTest, AKeyRunsTheGameUntilThePassThatTookItHasEnded) {
   const PaceTime t = milliseconds(10);  // far from the copy
-  EXPECT_FALSE(Draw(t).decision.run);
+  EXPECT_FALSE(Poll(t).decision.run);
+  EXPECT_FALSE(Draw(t + us(1)).decision.run);
   // A key arrives; the pass in progress runs on to its poll, which takes it.
-  EXPECT_TRUE(Draw(t + us(1), true).decision.run);
-  pacer.AtPoll(t + us(2), true);
-  EXPECT_TRUE(pacer.At(t + us(2), schedule, true, false, ServiceCall::kPoll).decision.run);
+  waiting = true;
+  EXPECT_TRUE(Draw(t + us(2)).decision.run);
+  EXPECT_TRUE(Poll(t + us(3)).decision.run);
+  waiting = false;
   // The buffer is empty now, but the step's pass is still being drawn.
   EXPECT_TRUE(Draw(t + us(100)).decision.run);
   EXPECT_TRUE(Draw(t + us(300)).decision.run);
   EXPECT_EQ(pacer.keys_finished(), 0u);
   // The next poll ends that pass: its step is drawn, and the game rests.
-  pacer.AtPoll(t + us(400), false);
+  EXPECT_FALSE(Poll(t + us(400)).decision.run);
   EXPECT_EQ(pacer.keys_finished(), 1u);
-  EXPECT_FALSE(pacer.At(t + us(400), schedule, false, false, ServiceCall::kPoll).decision.run);
 }
 
 TEST_F(PacerTest, KeysTypedAheadAreTakenOnePassEach) {
   const PaceTime t = milliseconds(10);
+  waiting = true;
   for (int i = 0; i < 3; ++i) {
-    pacer.AtPoll(t + us(i), true);
-    EXPECT_TRUE(Draw(t + us(i)).decision.run) << "pass " << i;
+    EXPECT_TRUE(Poll(t + us(2 * i)).decision.run) << "pass " << i;
+    EXPECT_TRUE(Draw(t + us(2 * i + 1)).decision.run) << "pass " << i;
   }
-  pacer.AtPoll(t + us(3), false);
+  waiting = false;
+  EXPECT_FALSE(Poll(t + us(6)).decision.run);
   EXPECT_EQ(pacer.keys_finished(), 3u);
-  EXPECT_FALSE(Draw(t + us(3)).decision.run);
 }
 
 TEST_F(PacerTest, WaitsAndClosingAlwaysRun) {
-  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, false, false, ServiceCall::kWait).decision.run);
-  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, false, true, ServiceCall::kDraw).decision.run);
+  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, {}, false, ServiceCall::kWait).decision.run);
+  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, {}, true, ServiceCall::kDraw).decision.run);
 }
 
 TEST_F(PacerTest, APassIsTimedBetweenPollsWithoutItsRests) {
-  pacer.AtPoll(milliseconds(10), false);
-  // The pass rests from 10.1 ms to 12.1 ms in its middle.
-  EXPECT_FALSE(Draw(milliseconds(10) + us(100)).decision.run);
-  Draw(milliseconds(12) + us(100));
-  pacer.AtPoll(milliseconds(12) + us(300), false);
+  schedule.Publish(milliseconds(12), true);
+  // The pass begins at 10 ms with a rest until the run-up, which begins at 11.9 ms at the latest.
+  EXPECT_FALSE(Poll(milliseconds(10)).decision.run);
+  EXPECT_TRUE(Draw(milliseconds(11) + us(900)).decision.run);
+  Poll(milliseconds(12) + us(200));
   EXPECT_EQ(pacer.pass(), us(300));
 }
 

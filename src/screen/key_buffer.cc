@@ -39,6 +39,7 @@ std::optional<Key> KeyBuffer::Take() {
   const Key key = keys_[first_];
   first_ = (first_ + 1) % kCapacity;
   --size_;
+  ++taken_;
   return key;
 }
 
@@ -57,6 +58,11 @@ uint64_t KeyBuffer::PressCount() const {
   return presses_;
 }
 
+uint64_t KeyBuffer::TakeCount() const {
+  std::lock_guard lock(mutex_);
+  return taken_;
+}
+
 void KeyBuffer::Notify() {
   {
     std::lock_guard lock(mutex_);
@@ -68,6 +74,12 @@ void KeyBuffer::Notify() {
 void KeyBuffer::WaitForActivity(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
   activity_.wait_for(lock, timeout, [this] { return active_; });
+  active_ = false;
+}
+
+void KeyBuffer::WaitForActivityUntil(std::chrono::steady_clock::time_point until) {
+  std::unique_lock lock(mutex_);
+  activity_.wait_until(lock, until, [this] { return active_; });
   active_ = false;
 }
 

@@ -53,11 +53,15 @@ class KeyBuffer {
   int Size() const;
   // Every press ever made, kept or lost.
   uint64_t PressCount() const;
+  // Every key ever taken.
+  uint64_t TakeCount() const;
 
   // Wakes a game thread sleeping in WaitForActivity (a press does this by itself).
   void Notify();
   // Sleeps until a press or Notify since the last call, or until the timeout.
   void WaitForActivity(std::chrono::milliseconds timeout);
+  // The same, until a moment on the steady clock.
+  void WaitForActivityUntil(std::chrono::steady_clock::time_point until);
 
  private:
   mutable std::mutex mutex_;
@@ -67,6 +71,7 @@ class KeyBuffer {
   int first_ = 0;
   int size_ = 0;
   uint64_t presses_ = 0;
+  uint64_t taken_ = 0;
 };
 
 }  // namespace korvela

@@ -29,19 +29,11 @@ PaceTime Pacer::RunUp(PaceTime pass, uint32_t copy_number) {
   return kLeastRunUp + PaceTime((counted.count() * static_cast<int64_t>(fraction)) >> 32);
 }
 
-void Pacer::CountPoll(bool keys_waiting) {
-  if (poll_took_key_) ++keys_finished_;
-  poll_took_key_ = keys_waiting;
-  // With none waiting, the pass that took the last key has ended with this poll: its step is
-  // drawn.
-  key_work_ = keys_waiting;
-}
-
-void Pacer::AtPoll(PaceTime now, bool keys_waiting) {
+void Pacer::AtPoll(PaceTime now, uint64_t keys_taken) {
   if (last_poll_ >= PaceTime{0}) pass_ = now - last_poll_ - rested_since_poll_;
   last_poll_ = now;
   rested_since_poll_ = PaceTime{0};
-  CountPoll(keys_waiting);
+  CountPoll(keys_taken);
 }
 
 PaceTime Pacer::NextCopy(const CopySchedule& schedule) const {
@@ -49,7 +41,7 @@ PaceTime Pacer::NextCopy(const CopySchedule& schedule) const {
   return published > served_copy_ ? published : served_copy_ + kCopyInterval;
 }
 
-Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, bool keys_waiting, bool closing,
+Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing,
                       ServiceCall call) {
   if (resting_) {
     rested_since_poll_ += now - rest_began_;
@@ -57,7 +49,6 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, bool keys_wait
   }
   // A wait's time is not the time of a pass.
   if (call == ServiceCall::kWait) last_poll_ = PaceTime{-1};
-  if (keys_waiting) key_work_ = true;
 
   Look look;
   const bool visible = schedule.visible();
@@ -75,7 +66,9 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, bool keys_wait
                               .next_copy = next_copy,
                               .run_up = RunUp(pass_, copies_),
                               .visible = visible,
-                              .keys_to_handle = key_work_,
+                              // Keys are handled, one per pass, until the pass that took the
+                              // last of them has ended: its step is drawn at once, as unpaced.
+                              .keys_to_handle = keys.waiting || keys.taken != keys_at_poll_,
                               .closing = closing,
                               .in_wait = call == ServiceCall::kWait});
   if (!look.decision.run) {

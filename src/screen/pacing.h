@@ -79,19 +79,24 @@ class Pacer {
     return true;
   }
 
-  // At a poll, before its key is taken: a poll ends the pass before it, so the work of a key
-  // taken by the last poll is done. CountPoll keeps the count of those keys alone; AtPoll also
-  // times the pass.
-  void CountPoll(bool keys_waiting);
-  void AtPoll(PaceTime now, bool keys_waiting);
+  // The key buffer as a look sees it: keys waiting, and how many were ever taken.
+  struct Keys {
+    bool waiting = false;
+    uint64_t taken = 0;
+  };
+
+  // At a poll, before its key is taken: a poll ends the pass before it, so every key taken so far
+  // has had its pass drawn. CountPoll keeps the count of those keys alone; AtPoll also times the
+  // pass that ended.
+  void CountPoll(uint64_t keys_taken) { keys_at_poll_ = keys_taken; }
+  void AtPoll(PaceTime now, uint64_t keys_taken);
 
   struct Look {
     // Hand the window a copy now: its time has come and the game has not given one for it.
     bool deliver = false;
     PaceDecision decision;
   };
-  Look At(PaceTime now, const CopySchedule& schedule, bool keys_waiting, bool closing,
-          ServiceCall call);
+  Look At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing, ServiceCall call);
 
   // Run-ups vary so that the copies land at points spread over the whole pass: the least run-up,
   // which covers a late wake-up, and a part of the last pass's time that moves from copy to copy.
@@ -101,7 +106,8 @@ class Pacer {
   static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
 
   PaceTime pass() const { return pass_; }
-  uint32_t keys_finished() const { return keys_finished_; }
+  // The keys whose pass has ended, as of the last poll.
+  uint64_t keys_finished() const { return keys_at_poll_; }
 
  private:
   // The copy the game is heading for: the window's next one, or, when the game has already given
@@ -109,11 +115,8 @@ class Pacer {
   PaceTime NextCopy(const CopySchedule& schedule) const;
 
   int calls_to_look_ = kCallsPerLook;
-  // Keys taken whose pass has not ended yet, or keys seen waiting.
-  bool key_work_ = false;
-  // Whether the poll before took a key; how many passes that took a key have ended.
-  bool poll_took_key_ = false;
-  uint32_t keys_finished_ = 0;
+  // The keys taken before the last poll. One taken since is being drawn: its pass runs on.
+  uint64_t keys_at_poll_ = 0;
 
   // The game's running time between the last two polls, with the rests left out.
   PaceTime pass_{0};

@@ -16,7 +16,7 @@ constexpr int kFailureStatus = 1;
 
 }  // namespace
 
-SdlHost::SdlHost() {
+SdlHost::SdlHost(Pacing pacing) : pacing_(pacing) {
   const Uint32 first = SDL_RegisterEvents(2);
   if (first != static_cast<Uint32>(-1)) {
     report_event_ = first;
@@ -24,19 +24,42 @@ SdlHost::SdlHost() {
   }
 }
 
-void SdlHost::Wake(Uint32 event_type) {
-  if (event_type == 0) return;
+bool SdlHost::Wake(Uint32 event_type) {
+  if (event_type == 0) return false;
   SDL_Event event{};
   event.type = event_type;
-  SDL_PushEvent(&event);
+  return SDL_PushEvent(&event) == 1;
 }
 
-void SdlHost::Checkpoint(Picture& picture, ServiceCall /*call*/) {
+void SdlHost::Checkpoint(Picture& picture, ServiceCall call) {
   if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
+  const bool paced = pacing_ == Pacing::kPaced;
+  if (call == ServiceCall::kPoll) {
+    // Once a pass: the count of keys whose pass has ended goes with every copy, for the trace.
+    if (paced) {
+      pacer_.AtPoll(PaceNow(), keys_.TakeCount());
+    } else {
+      pacer_.CountPoll(keys_.TakeCount());
+    }
+  }
   if (exchange_.CopyWanted()) {
     // The window takes the copy a moment later by itself: waking it with an event would make the
     // game thread wait on the event queue and the display while the window draws.
-    exchange_.Deliver(picture);
+    exchange_.Deliver(picture, pacer_.keys_finished());
+  }
+  if (paced && pacer_.TimeToLook(call)) Pace(picture, call);
+}
+
+void SdlHost::Pace(Picture& picture, ServiceCall call) {
+  for (;;) {
+    const Pacer::Look look = pacer_.At(PaceNow(), schedule_, {keys_.Size() > 0, keys_.TakeCount()},
+                                       closing_.load(std::memory_order_relaxed), call);
+    if (look.deliver) exchange_.Deliver(picture, pacer_.keys_finished());
+    if (look.decision.run) return;
+    // A key, a close, a request for a copy or the window's return wakes the rest early.
+    keys_.WaitForActivityUntil(std::chrono::steady_clock::time_point(look.decision.rest_until));
+    if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
+    if (exchange_.CopyWanted()) exchange_.Deliver(picture, pacer_.keys_finished());
   }
 }
 
@@ -47,10 +70,15 @@ ErrorAnswer SdlHost::AskErrorReport(const ErrorReport& report) {
   if (closing_) throw ProgramEnd{0};
   pending_report_ = report;
   answer_.reset();
-  Wake(report_event_);
+  if (!Wake(report_event_)) {
+    // With no way to tell the window, the report goes to standard error and play goes on.
+    pending_report_.reset();
+    return ErrorAnswer::kUnavailable;
+  }
   report_answered_.wait(lock, [this] { return answer_.has_value() || closing_.load(); });
   pending_report_.reset();
-  if (!answer_) throw ProgramEnd{0};
+  // A close that came while the box was open ends the program as a close, whatever the answer.
+  if (closing_ || !answer_) throw ProgramEnd{0};
   return *answer_;
 }
 

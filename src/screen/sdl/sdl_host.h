@@ -12,13 +12,15 @@
 
 #include "screen/frame_exchange.h"
 #include "screen/host.h"
+#include "screen/pacing.h"
 
 namespace korvela {
 
 class SdlHost : public Host {
  public:
-  // Registers the SDL events by which the game thread wakes the main thread.
-  SdlHost();
+  // Registers the SDL events by which the game thread wakes the main thread. Paced, the game
+  // thread runs only while its work can reach the screen; unpaced, it never rests.
+  explicit SdlHost(Pacing pacing = Pacing::kPaced);
 
   // Game thread.
   KeyBuffer& Keys() override { return keys_; }
@@ -35,6 +37,8 @@ class SdlHost : public Host {
 
   // Main thread.
   FrameExchange& exchange() { return exchange_; }
+  // When the window presents its next copy and whether it can be seen: the paced game's clock.
+  CopySchedule& schedule() { return schedule_; }
   // The window was closed (or the program got SIGINT or SIGTERM): the game thread ends at its
   // next checkpoint.
   void RequestClose();
@@ -45,13 +49,22 @@ class SdlHost : public Host {
   std::optional<ErrorReport> PendingReport();
   void AnswerReport(ErrorAnswer answer);
 
-  bool IsReportEvent(const SDL_Event& event) const { return event.type == report_event_; }
+  bool IsReportEvent(const SDL_Event& event) const {
+    return report_event_ != 0 && event.type == report_event_;
+  }
 
  private:
-  void Wake(Uint32 event_type);
+  // Whether the main thread was woken: false when the event could not be sent.
+  bool Wake(Uint32 event_type);
+  // The paced checkpoint's look: hands over the copy that is due and rests while nothing the
+  // game draws could reach the screen.
+  void Pace(Picture& picture, ServiceCall call);
 
+  const Pacing pacing_;
   KeyBuffer keys_;
   FrameExchange exchange_;
+  CopySchedule schedule_;
+  Pacer pacer_;  // game thread only
   std::atomic<bool> closing_{false};
   std::atomic<bool> game_ended_{false};
   int exit_status_ = 0;  // written before game_ended_ is set

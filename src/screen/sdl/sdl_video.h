@@ -8,8 +8,9 @@ namespace korvela {
 
 class SdlVideo {
  public:
-  // Starts SDL's video. SDL turns SIGINT and SIGTERM into a quit from here on, which closes the
-  // window like any other close.
+  // Starts SDL's video on a display; without one (SDL would fall back to a driver that shows
+  // nothing) it does not start. SDL turns SIGINT and SIGTERM into a quit from here on, which
+  // closes the window like any other close.
   SdlVideo();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
@@ -20,6 +21,9 @@ class SdlVideo {
   const std::string& error() const { return error_; }
 
  private:
+  // Whether the driver SDL started shows its windows to someone.
+  static bool OnADisplay();
+
   bool started_ = false;
   std::string error_;
 };

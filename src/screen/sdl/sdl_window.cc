@@ -3,6 +3,7 @@
 #include "screen/sdl/sdl_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -12,11 +13,9 @@
 namespace korvela {
 namespace {
 
-// The window asks the game for a copy of the picture this often.
-constexpr uint64_t kCopyIntervalMs = 33;
 // The game answers a request at its next service call, within microseconds; the window looks
 // for the copy this much later.
-constexpr uint64_t kTakeDelayMs = 2;
+constexpr PaceTime kTakeDelay = std::chrono::milliseconds(2);
 
 constexpr int kPitch = kScreenWidth * 4;
 
@@ -120,43 +119,90 @@ void SdlWindow::SetIcon(const uint8_t* indices, int size) {
 }
 
 void SdlWindow::Run(SdlHost& host) {
+  if (trace_.enabled()) {
+    // The trace's clock against the wall clock, so that a script can time a key from outside.
+    const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    trace_.Line(SDL_GetTicks64(), "wall clock " + std::to_string(wall.count()));
+  }
   // The deadline advances by whole intervals, so the copies keep their pace however late a
-  // wake-up comes.
-  uint64_t next_copy = SDL_GetTicks64() + kCopyIntervalMs;
-  // When to look for the copy just asked for (0: none is awaited).
-  uint64_t take_at = 0;
+  // wake-up comes. It is on the steady clock that the game paces itself by.
+  next_copy_ = PaceNow() + kCopyInterval;
+  UpdateVisibility(host);
+  // When to look for the copy just asked for (none awaited when not awaiting).
+  bool awaiting = false;
+  PaceTime take_at{0};
   while (!host.game_ended()) {
-    uint64_t now = SDL_GetTicks64();
-    uint64_t deadline = next_copy;
-    if (take_at != 0 && take_at < deadline) deadline = take_at;
-    if (repeat_.active() && repeat_.next_due() < deadline) deadline = repeat_.next_due();
+    PaceTime now = PaceNow();
+    PaceTime deadline = next_copy_;
+    if (awaiting && take_at < deadline) deadline = take_at;
+    // Whole milliseconds, rounded up: the window wakes just after the copy is due, when a paced
+    // game has already given it.
+    int64_t wait_ms = deadline > now ? (deadline - now + std::chrono::microseconds(999)) /
+                                           std::chrono::milliseconds(1)
+                                     : 0;
+    if (repeat_.active()) {
+      const uint64_t ticks = SDL_GetTicks64();
+      const uint64_t due = repeat_.next_due();
+      wait_ms = std::min<int64_t>(wait_ms, due > ticks ? static_cast<int64_t>(due - ticks) : 0);
+    }
 
     SDL_Event event;
-    const bool got_event = deadline > now
-                               ? SDL_WaitEventTimeout(&event, static_cast<int>(deadline - now))
-                               : SDL_PollEvent(&event);
+    const bool got_event = wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms))
+                                       : SDL_PollEvent(&event);
     if (got_event) {
       Handle(event, host);
       while (SDL_PollEvent(&event)) Handle(event, host);
     }
 
-    now = SDL_GetTicks64();
-    PressRepeats(now, host);
-    if (now >= next_copy) {
-      host.exchange().RequestCopy();
-      // A game thread sleeping in a wait answers the request when it wakes.
-      host.Keys().Notify();
-      while (next_copy <= now) next_copy += kCopyIntervalMs;
-      take_at = now + kTakeDelayMs;
+    PressRepeats(SDL_GetTicks64(), host);
+    now = PaceNow();
+    if (now >= next_copy_) {
+      while (next_copy_ <= now) next_copy_ += kCopyInterval;
+      host.schedule().Publish(next_copy_, visible_);
+      // Nothing is copied for a window that cannot be seen. A paced game has given the copy by
+      // now; otherwise the window asks for it.
+      if (visible_ && !TakeAndPresent(host)) {
+        host.exchange().RequestCopy();
+        // A game thread sleeping in a wait answers the request when it wakes.
+        host.Keys().Notify();
+        awaiting = true;
+        take_at = now + kTakeDelay;
+      }
     }
-    if (host.exchange().TakeFresh(frame_)) {
-      Present(frame_);
-      take_at = 0;
-    } else if (take_at != 0 && now >= take_at) {
+    if (awaiting && TakeAndPresent(host)) {
+      awaiting = false;
+    } else if (awaiting && now >= take_at) {
       // The game is inside a long step; its copy is shown after the next request.
-      take_at = 0;
+      awaiting = false;
     }
   }
+}
+
+bool SdlWindow::TakeAndPresent(SdlHost& host) {
+  uint64_t keys_handled = 0;
+  if (!host.exchange().TakeFresh(frame_, keys_handled)) return false;
+  Present(frame_);
+  if (keys_handled != keys_shown_) {
+    keys_shown_ = keys_handled;
+    // The first copy on the screen that shows the pass of a key: the latency's end.
+    if (trace_.enabled()) {
+      trace_.Line(SDL_GetTicks64(), "presented keys " + std::to_string(keys_handled));
+    }
+  }
+  return true;
+}
+
+void SdlWindow::UpdateVisibility(SdlHost& host) {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  const bool visible = (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+  const bool changed = visible != visible_;
+  visible_ = visible;
+  host.schedule().Publish(next_copy_, visible_);
+  if (!changed) return;
+  trace_.Line(SDL_GetTicks64(), visible ? "window seen" : "window unseen");
+  // A resting game hears of it at once.
+  host.Keys().Notify();
 }
 
 void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
@@ -177,7 +223,7 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         host.RequestClose();
       } else {
-        HandleWindowEvent(event.window);
+        HandleWindowEvent(event.window, host);
       }
       return;
     default:
@@ -213,14 +259,21 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
   repeat_.Start(keycode, translation.key, time);
 }
 
-void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event) {
+void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
   switch (event.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+      // Whether a copy can reach the screen at all: a paced game rests while none can.
+      UpdateVisibility(host);
+      return;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
       // X keeps no copy of the window's content: what was covered must be drawn again.
+      UpdateVisibility(host);
       Redraw();
       return;
     default:

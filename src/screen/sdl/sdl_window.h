@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/key_repeat.h"
+#include "screen/pacing.h"
 #include "screen/picture.h"
 #include "screen/sdl/sdl_host.h"
 #include "screen/sdl/trace.h"
@@ -43,7 +44,11 @@ class SdlWindow {
  private:
   void Handle(const SDL_Event& event, SdlHost& host);
   void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
-  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host);
+  // Tells the host whether the window can be seen, from its flags, and when the next copy is.
+  void UpdateVisibility(SdlHost& host);
+  // Presents the copy the game gave, if there is a fresh one.
+  bool TakeAndPresent(SdlHost& host);
   // Gives the key buffer the repeats of the held key that fall due up to `time`.
   void PressRepeats(uint64_t time, SdlHost& host);
   // The held key went up or the window lost the focus at `time`: the repeat ends there.
@@ -67,6 +72,11 @@ class SdlWindow {
   std::vector<uint32_t> argb_;
   KeyRepeat repeat_;
   Trace trace_;
+  // The next copy, on the steady clock; whether a copy could be seen; the count of keys whose
+  // pass the last presented copy shows.
+  PaceTime next_copy_{0};
+  bool visible_ = true;
+  uint64_t keys_shown_ = 0;
 };
 
 }  // namespace korvela
