@@ -361,3 +361,33 @@ check_flood() {
   wait_for_end 1000
   expect_status 0
 }
+
+# Paced, the passes still show as they are drawn: 15 screenshots of a steady exploration view,
+# 70 ms apart, catch the redraw at different points (its readouts, the cell being drawn), and
+# together they show the settled view.
+check_look() {
+  start_x
+  start_game
+  start_exploring
+  sleep 0.3
+  # shellcheck disable=SC2086  # the tokens are words
+  render settled $exploring_tokens polls:1
+  local i x y w h
+  read -r x y w h < <(window_geometry)
+  for ((i = 1; i <= 15; i++)); do
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage -depth 8 "ppm:$work/look-$i.ppm" ||
+      fail "no screenshot"
+    sleep 0.07
+  done
+  local distinct
+  distinct=$(md5sum "$work"/look-*.ppm | cut -d' ' -f1 | sort -u | wc -l)
+  ((distinct > 1)) || fail "all 15 screenshots are the same picture: the passes are not seen"
+  note "15 screenshots 70 ms apart show $distinct different pictures"
+  local result
+  result=$("$E2E_PIXELS" "$work/settled.ppm" "${readout_masks[@]}" "$work"/look-*.ppm) ||
+    fail "the screenshots do not show the settled view: $result"
+  note "$result"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
