@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The real program's window figures under a private Xvfb: a held arrow key, peak memory against a
-# bare SDL2 window, and the time to the first picture against the same bare window.
+# bare SDL2 window, the time to the first picture against the same bare window, the processor
+# time of the paced and the unpaced game against the bare window, and the time from a key press
+# to the first picture on the screen that shows its step.
 #
-#   bench/window_figures.sh [held|memory|startup]...     (default: all three)
+#   bench/window_figures.sh [held|memory|startup|cpu|latency]...     (default: all of them)
 #
 # Uses build-bench (or KORVELA_BUILD). Exit status 1 when a figure misses its bound.
 set -euo pipefail
@@ -16,7 +18,7 @@ view_match=$KORVELA_BUILD_DIR/bin/korvela_view_match
 first_frame=$KORVELA_BUILD_DIR/bin/korvela_first_frame
 
 checks=("$@")
-((${#checks[@]})) || checks=(held memory startup)
+((${#checks[@]})) || checks=(held memory startup cpu latency)
 failed=0
 
 # The west end of the longest free eastward stretch that the player can reach: row 41 from
@@ -26,13 +28,19 @@ readonly kStretchCell=$(((kStretchRow - 1) * 98 + kStretchColumn))
 readonly kStretchLast=$((kStretchCell + 69))
 readonly kHoldSeconds=2
 
-# Starts the game, takes it past the title menu and the history screen, and sets GAME and WINDOW.
-start_game_in_exploration() {
-  launch env KORVELA_TRACE=1 "$korvela" 2>"$work/trace"
+# start_game_in_title [VARIABLE=VALUE...]: starts the game with its trace on (and the variables
+# given) and sets GAME and WINDOW.
+start_game_in_title() {
+  launch env KORVELA_TRACE=1 "$@" "$korvela" 2>"$work/trace"
   GAME=$LAUNCHED
   WINDOW=$(window_of "$GAME")
   focus "$WINDOW"
   sleep 0.3
+}
+
+# Starts the game, takes it past the title menu and the history screen, and sets GAME and WINDOW.
+start_game_in_exploration() {
+  start_game_in_title "$@"
   xdotool key Return
   sleep 0.3
   xdotool key space
@@ -149,10 +157,143 @@ startup() {
     "${bare_median} ms (bare SDL2 window: ${bare_times[*]})"
 }
 
+# cpu_percent PID SECONDS: the processor time of the whole process (all its threads, user and
+# system) over the next SECONDS, in percent of one core.
+readonly kTicksPerSecond=$(getconf CLK_TCK)
+process_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
+cpu_percent() {
+  local before after
+  before=$(process_ticks "$1")
+  sleep "$2"
+  after=$(process_ticks "$1")
+  awk -v a="$before" -v b="$after" -v hz="$kTicksPerSecond" -v s="$2" \
+    'BEGIN {printf "%.1f", (b - a) * 100 / hz / s}'
+}
+readonly kCpuSeconds=5
+
+# The processor time of korvela in each phase, paced (the default) and unpaced, beside the bare
+# window's in the same run. An arrow is held at the start cell, where Up is refused: every repeat
+# makes a pass, as a walk does, for as long as it is held. Hidden: the window unmapped.
+declare -A usage
+measure_phases() {
+  local mode=$1
+  shift
+  start_game_in_title "$@"
+  sleep 0.7
+  usage[title,$mode]=$(cpu_percent "$GAME" "$kCpuSeconds")
+  xdotool key Return
+  sleep 0.5
+  usage[history wait,$mode]=$(cpu_percent "$GAME" "$kCpuSeconds")
+  xdotool key space
+  sleep 0.5
+  usage[exploration standing,$mode]=$(cpu_percent "$GAME" "$kCpuSeconds")
+  xdotool keydown Up
+  sleep 0.7
+  usage[arrow held,$mode]=$(cpu_percent "$GAME" "$kCpuSeconds")
+  xdotool keyup Up
+  sleep 0.3
+  xdotool windowunmap --sync "$WINDOW"
+  sleep 0.5
+  usage[window hidden,$mode]=$(cpu_percent "$GAME" "$kCpuSeconds")
+  xdotool windowmap --sync "$WINDOW"
+  quit_and_wait "$GAME"
+  [[ $QUIT_STATUS == 0 ]] || { echo "cpu: $mode ended with status $QUIT_STATUS"; failed=1; }
+}
+
+cpu() {
+  launch "$bare"
+  local bare_pid=$LAUNCHED
+  window_of "$bare_pid" >/dev/null
+  sleep 1
+  local bare_usage
+  bare_usage=$(cpu_percent "$bare_pid" "$kCpuSeconds")
+  quit_and_wait "$bare_pid"
+  measure_phases paced
+  measure_phases unpaced KORVELA_UNPACED=1
+  local phase bound ratio
+  for phase in title "exploration standing" "arrow held" "history wait" "window hidden"; do
+    bound=$(awk -v b="$bare_usage" 'BEGIN {printf "%.1f", 1.5 * b + 3}')
+    ratio=$(awk -v g="${usage[$phase,paced]}" -v b="$bare_usage" 'BEGIN {printf "%.2f", g / b}')
+    echo "cpu: $phase: korvela ${usage[$phase,paced]} % of a core paced (${ratio} x the bare" \
+      "window), ${usage[$phase,unpaced]} % unpaced; bare SDL2 window ${bare_usage} %" \
+      "(bound ${bound} %)"
+    if awk -v g="${usage[$phase,paced]}" -v b="$bound" 'BEGIN {exit !(g > b)}'; then
+      echo "cpu: FAILED"
+      failed=1
+    fi
+  done
+}
+
+# The times from each Right pressed on the free stretch to the first picture on the screen that
+# shows its step, by the window's trace: the press's wall time (taken just before xdotool) against
+# the present of the first copy whose keys handled include it. Prints "MEDIAN MAX" in ms and, for
+# the same presses, the times from the window's key event to that present; then the two means.
+readonly kLatencyPresses=40
+key_latencies() {
+  start_game_in_exploration "$@"
+  local path
+  path=$("$view_match" path "$kStretchCell")
+  # shellcheck disable=SC2086  # one key name per word
+  xdotool key --delay 60 $path
+  sleep 0.5
+  local kept_before i
+  kept_before=$(grep -c ' kept' "$work/trace" || true)
+  : >"$work/pressed"
+  for ((i = 0; i < kLatencyPresses; ++i)); do
+    now_ms >>"$work/pressed"
+    xdotool key Right
+    # Presses at every phase of the copies.
+    sleep "0.$((150 + RANDOM % 100))"
+  done
+  sleep 0.3
+  quit_and_wait "$GAME"
+  awk -v base="$kept_before" '
+    FNR == NR {pressed[++n] = $1; next}
+    / wall clock / {offset = $5 - $2}
+    / kept/ {++kept; if (kept > base) event[kept - base] = $2}
+    / presented keys / {shown[++m] = $2; count[m] = $5}
+    END {
+      for (k = 1; k <= n; ++k) {
+        for (j = 1; j <= m && count[j] < base + k; ++j) {}
+        if (j > m) {print "missing"; continue}
+        print shown[j] + offset - pressed[k], shown[j] - event[k]
+      }
+    }' "$work/pressed" "$work/trace" >"$work/latencies"
+  if grep -q missing "$work/latencies"; then
+    echo "latency: a step never reached the screen"
+    failed=1
+  fi
+  local column figures=()
+  for column in 1 2; do
+    figures+=("$(cut -d' ' -f"$column" "$work/latencies" | sort -n | awk '{v[NR] = $1}
+      END {printf "%d %d", v[int((NR + 1) / 2)], v[NR]}')")
+  done
+  figures+=("$(awk '{sum1 += $1; sum2 += $2} END {printf "%.1f %.1f", sum1 / NR, sum2 / NR}' \
+    "$work/latencies")")
+  echo "${figures[*]}"
+}
+
+latency() {
+  local paced unpaced
+  read -r -a paced < <(key_latencies)
+  read -r -a unpaced < <(key_latencies KORVELA_UNPACED=1)
+  echo "latency: key press to the first picture showing its step, over $kLatencyPresses" \
+    "presses: paced median ${paced[0]} ms (mean ${paced[4]}), worst ${paced[1]} ms; unpaced" \
+    "median ${unpaced[0]} ms (mean ${unpaced[4]}), worst ${unpaced[1]} ms (bound 70 ms, and no" \
+    "worse than unpaced). From the window's key event: paced median ${paced[2]}, worst" \
+    "${paced[3]} ms; unpaced ${unpaced[2]}, worst ${unpaced[3]} ms"
+  # A press falls anywhere between two copies, 33 ms apart: the means of 40 presses differ by a
+  # few milliseconds from run to run, so "worse" is more than a quarter of that interval.
+  if ((paced[0] >= 70)) || awk -v p="${paced[4]}" -v u="${unpaced[4]}" 'BEGIN {exit !(p > u + 8)}'; then
+    echo "latency: FAILED"
+    failed=1
+  fi
+}
+
 start_x
 for check in "${checks[@]}"; do
   case "$check" in
-    held | memory | startup) "$check" ;;
+    held | memory | startup | cpu | latency) "$check" ;;
     *) echo "unknown check $check" >&2; exit 2 ;;
   esac
 done
