@@ -153,6 +153,17 @@ TEST_F(PacerTest, KeysTypedAheadAreTakenOnePassEach) {
   EXPECT_EQ(pacer.keys_finished(), 3u);
 }
 
+// A lone Shift ends the history screen's wait and puts no key in the buffer: what follows is
+// drawn at once all the same, up to the end of the first pass after the wait.
+TEST_F(PacerTest, AfterAWaitTheGameRunsThroughTheFirstPass) {
+  const PaceTime t = milliseconds(10);
+  EXPECT_TRUE(pacer.At(t, schedule, {}, false, ServiceCall::kWait).decision.run);
+  EXPECT_TRUE(Draw(t + us(1)).decision.run);
+  EXPECT_TRUE(Poll(t + us(2)).decision.run);
+  EXPECT_TRUE(Draw(t + us(300)).decision.run);
+  EXPECT_FALSE(Poll(t + us(600)).decision.run);
+}
+
 TEST_F(PacerTest, WaitsAndClosingAlwaysRun) {
   EXPECT_TRUE(pacer.At(milliseconds(10), schedule, {}, false, ServiceCall::kWait).decision.run);
   EXPECT_TRUE(pacer.At(milliseconds(10), schedule, {}, true, ServiceCall::kDraw).decision.run);

@@ -47,8 +47,12 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
     rested_since_poll_ += now - rest_began_;
     resting_ = false;
   }
-  // A wait's time is not the time of a pass.
-  if (call == ServiceCall::kWait) last_poll_ = PaceTime{-1};
+  if (call == ServiceCall::kWait) {
+    // A wait's time is not the time of a pass. The first poll after it begins the first pass
+    // after it, the second ends that pass.
+    last_poll_ = PaceTime{-1};
+    polls_after_wait_ = 2;
+  }
 
   Look look;
   const bool visible = schedule.visible();
@@ -62,15 +66,16 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
     ++copies_;
     next_copy = NextCopy(schedule);
   }
-  look.decision = DecidePace({.now = now,
-                              .next_copy = next_copy,
-                              .run_up = RunUp(pass_, copies_),
-                              .visible = visible,
-                              // Keys are handled, one per pass, until the pass that took the
-                              // last of them has ended: its step is drawn at once, as unpaced.
-                              .keys_to_handle = keys.waiting || keys.taken != keys_at_poll_,
-                              .closing = closing,
-                              .in_wait = call == ServiceCall::kWait});
+  look.decision = DecidePace(
+      {.now = now,
+       .next_copy = next_copy,
+       .run_up = RunUp(pass_, copies_),
+       .visible = visible,
+       // Keys are handled, one per pass, until the pass that took the
+       // last of them has ended: its step is drawn at once, as unpaced.
+       .keys_to_handle = keys.waiting || keys.taken != keys_at_poll_ || polls_after_wait_ > 0,
+       .closing = closing,
+       .in_wait = call == ServiceCall::kWait});
   if (!look.decision.run) {
     resting_ = true;
     rest_began_ = now;

@@ -88,7 +88,10 @@ class Pacer {
   // At a poll, before its key is taken: a poll ends the pass before it, so every key taken so far
   // has had its pass drawn. CountPoll keeps the count of those keys alone; AtPoll also times the
   // pass that ended.
-  void CountPoll(uint64_t keys_taken) { keys_at_poll_ = keys_taken; }
+  void CountPoll(uint64_t keys_taken) {
+    keys_at_poll_ = keys_taken;
+    if (polls_after_wait_ > 0) --polls_after_wait_;
+  }
   void AtPoll(PaceTime now, uint64_t keys_taken);
 
   struct Look {
@@ -117,6 +120,9 @@ class Pacer {
   int calls_to_look_ = kCallsPerLook;
   // The keys taken before the last poll. One taken since is being drawn: its pass runs on.
   uint64_t keys_at_poll_ = 0;
+  // Polls to run to after a wait: what the wait's end leads to is drawn at once, as a key's step
+  // is, up to the end of the first pass after it.
+  int polls_after_wait_ = 0;
 
   // The game's running time between the last two polls, with the rests left out.
   PaceTime pass_{0};

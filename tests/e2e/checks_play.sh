@@ -364,7 +364,7 @@ check_flood() {
 
 # Paced, the passes still show as they are drawn: 15 screenshots of a steady exploration view,
 # 70 ms apart, catch the redraw at different points (its readouts, the cell being drawn), and
-# together they show the settled view.
+# together they show the settled view. Hidden and shown again, the window goes on as before.
 check_look() {
   start_x
   start_game
@@ -387,6 +387,18 @@ check_look() {
   result=$("$E2E_PIXELS" "$work/settled.ppm" "${readout_masks[@]}" "$work"/look-*.ppm) ||
     fail "the screenshots do not show the settled view: $result"
   note "$result"
+
+  # Hidden, the window copies nothing and its game rests; seen again, it shows the game and the
+  # game takes keys as before.
+  xdotool windowunmap --sync "$game_window" || fail "cannot hide the window"
+  sleep 0.3
+  grep -q 'window unseen' "$trace" || fail "the window did not see itself hidden"
+  xdotool windowmap --sync "$game_window" || fail "cannot show the window"
+  focus_game
+  sleep 0.2
+  grep -q 'window seen' "$trace" || fail "the window did not see itself shown again"
+  walk Right
+  expect_picture shown_again "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
   close_window
   wait_for_end 1000
   expect_status 0

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace korvela {
@@ -60,14 +61,20 @@ TEST_F(SdlHostTest, NoAnswersNineWithoutAClose) {
 }
 
 // With every event type taken, the host cannot wake the window for the report: the report is
-// unavailable at once (it goes to standard error) instead of waiting for ever.
+// unavailable at once (it goes to standard error) instead of waiting for ever. The event types
+// stay taken for the life of a process, so this runs in a process of its own.
 TEST_F(SdlHostTest, ReportWithNoWayToTheWindowIsUnavailable) {
-  while (SDL_RegisterEvents(1) != static_cast<Uint32>(-1)) {
-  }
-  SdlHost host;
-  std::thread game([&host] { host.RunGameThread(ReportOnce); });
-  game.join();
-  EXPECT_EQ(host.exit_status(), 77);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        while (SDL_RegisterEvents(1) != static_cast<Uint32>(-1)) {
+        }
+        SdlHost host;
+        std::thread game([&host] { host.RunGameThread(ReportOnce); });
+        game.join();
+        std::exit(host.exit_status());
+      },
+      testing::ExitedWithCode(77), "");
 }
 
 }  // namespace
