@@ -28,10 +28,10 @@ readonly kStretchCell=$(((kStretchRow - 1) * 98 + kStretchColumn))
 readonly kStretchLast=$((kStretchCell + 69))
 readonly kHoldSeconds=2
 
-# start_game_in_title [VARIABLE=VALUE...]: starts the game with its trace on (and the variables
-# given) and sets GAME and WINDOW.
+# start_game_in_title [OPTION...]: starts the game with its trace on (and the options given) and
+# sets GAME and WINDOW.
 start_game_in_title() {
-  launch env KORVELA_TRACE=1 "$@" "$korvela" 2>"$work/trace"
+  launch env KORVELA_TRACE=1 "$korvela" "$@" 2>"$work/trace"
   GAME=$LAUNCHED
   WINDOW=$(window_of "$GAME")
   focus "$WINDOW"
@@ -209,7 +209,7 @@ cpu() {
   bare_usage=$(cpu_percent "$bare_pid" "$kCpuSeconds")
   quit_and_wait "$bare_pid"
   measure_phases paced
-  measure_phases unpaced KORVELA_UNPACED=1
+  measure_phases unpaced --unpaced
   local phase bound ratio
   for phase in title "exploration standing" "arrow held" "history wait" "window hidden"; do
     bound=$(awk -v b="$bare_usage" 'BEGIN {printf "%.1f", 1.5 * b + 3}')
@@ -276,7 +276,7 @@ key_latencies() {
 latency() {
   local paced unpaced
   read -r -a paced < <(key_latencies)
-  read -r -a unpaced < <(key_latencies KORVELA_UNPACED=1)
+  read -r -a unpaced < <(key_latencies --unpaced)
   echo "latency: key press to the first picture showing its step, over $kLatencyPresses" \
     "presses: paced median ${paced[0]} ms (mean ${paced[4]}), worst ${paced[1]} ms; unpaced" \
     "median ${unpaced[0]} ms (mean ${unpaced[4]}), worst ${unpaced[1]} ms (bound 70 ms, and no" \

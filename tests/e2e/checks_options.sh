@@ -157,8 +157,7 @@ cpu_share() {
 
 # Standing still in exploration, --unpaced runs the passes back to back on a whole core, and the
 # paced default rests between the copies that can reach the screen: well under a core (about
-# 15 %, 35 % under ThreadSanitizer). It joins the list of checks once the window's host paces its
-# game; until then the default runs unpaced too.
+# 15 %, 35 % under ThreadSanitizer).
 check_unpaced() {
   start_x
   local option share paced_share
