@@ -213,18 +213,3 @@ check_install() {
   wait_for_end 1000
   expect_status 0
 }
-
-# With no display to open the window on, the program says so and ends with status 1 at once,
-# rather than running unseen. Needs no X server.
-check_no_display() {
-  local start status=0
-  start=$(now_ms)
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$KORVELA" >"$work/stdout" \
-    2>"$work/stderr" </dev/null &
-  game_pid=$!
-  wait_for_end 1000
-  expect_status 1
-  grep -q '^korvela: there is no display to open the window on$' "$work/stderr" ||
-    fail "standard error says: $(cat "$work/stderr")"
-  note "without a display: \"$(grep '^korvela:' "$work/stderr")\", status 1"
-}

@@ -9,6 +9,8 @@ source "$here/lib.sh"
 source "$here/checks_window.sh"
 # shellcheck source=checks_play.sh
 source "$here/checks_play.sh"
+# shellcheck source=checks_pacing.sh
+source "$here/checks_pacing.sh"
 # shellcheck source=checks_options.sh
 source "$here/checks_options.sh"
 

@@ -1,0 +1,60 @@
+# The checks of the paced game: the passes still seen as they are drawn, the hidden window, and
+# no window at all without a display.
+# shellcheck shell=bash
+
+# Paced, the passes still show as they are drawn: 15 screenshots of a steady exploration view,
+# 70 ms apart, catch the redraw at different points (its readouts, the cell being drawn), and
+# together they show the settled view. Hidden and shown again, the window goes on as before.
+check_look() {
+  start_x
+  start_game
+  start_exploring
+  sleep 0.3
+  # shellcheck disable=SC2086  # the tokens are words
+  render settled $exploring_tokens polls:1
+  local i x y w h
+  read -r x y w h < <(window_geometry)
+  for ((i = 1; i <= 15; i++)); do
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage -depth 8 "ppm:$work/look-$i.ppm" ||
+      fail "no screenshot"
+    sleep 0.07
+  done
+  local distinct
+  distinct=$(md5sum "$work"/look-*.ppm | cut -d' ' -f1 | sort -u | wc -l)
+  ((distinct > 1)) || fail "all 15 screenshots are the same picture: the passes are not seen"
+  note "15 screenshots 70 ms apart show $distinct different pictures"
+  local result
+  result=$("$E2E_PIXELS" "$work/settled.ppm" "${readout_masks[@]}" "$work"/look-*.ppm) ||
+    fail "the screenshots do not show the settled view: $result"
+  note "$result"
+
+  # Hidden, the window copies nothing and its game rests; seen again, it shows the game and the
+  # game takes keys as before.
+  xdotool windowunmap --sync "$game_window" || fail "cannot hide the window"
+  sleep 0.3
+  grep -q 'window unseen' "$trace" || fail "the window did not see itself hidden"
+  xdotool windowmap --sync "$game_window" || fail "cannot show the window"
+  focus_game
+  sleep 0.2
+  grep -q 'window seen' "$trace" || fail "the window did not see itself shown again"
+  walk Right
+  expect_picture shown_again "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
+# With no display to open the window on, the program says so and ends with status 1 at once,
+# rather than running unseen. Needs no X server.
+check_no_display() {
+  local start status=0
+  start=$(now_ms)
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$KORVELA" >"$work/stdout" \
+    2>"$work/stderr" </dev/null &
+  game_pid=$!
+  wait_for_end 1000
+  expect_status 1
+  grep -q '^korvela: there is no display to open the window on$' "$work/stderr" ||
+    fail "standard error says: $(cat "$work/stderr")"
+  note "without a display: \"$(grep '^korvela:' "$work/stderr")\", status 1"
+}
