@@ -200,16 +200,25 @@ measure_phases() {
   [[ $QUIT_STATUS == 0 ]] || { echo "cpu: $mode ended with status $QUIT_STATUS"; failed=1; }
 }
 
-cpu() {
+# The bare window's processor time over the same 5 s.
+bare_percent() {
   launch "$bare"
   local bare_pid=$LAUNCHED
   window_of "$bare_pid" >/dev/null
   sleep 1
-  local bare_usage
-  bare_usage=$(cpu_percent "$bare_pid" "$kCpuSeconds")
+  cpu_percent "$bare_pid" "$kCpuSeconds"
   quit_and_wait "$bare_pid"
+}
+
+cpu() {
+  # The bare window before and after the game, since the machine's load moves within a run.
+  local bare_before bare_after bare_usage
+  bare_before=$(bare_percent)
   measure_phases paced
   measure_phases unpaced --unpaced
+  bare_after=$(bare_percent)
+  bare_usage=$(awk -v a="$bare_before" -v b="$bare_after" 'BEGIN {printf "%.1f", (a + b) / 2}')
+  echo "cpu: bare SDL2 window ${bare_before} % of a core before the game, ${bare_after} % after"
   local phase bound ratio
   for phase in title "exploration standing" "arrow held" "history wait" "window hidden"; do
     bound=$(awk -v b="$bare_usage" 'BEGIN {printf "%.1f", 1.5 * b + 3}')
