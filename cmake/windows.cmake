@@ -1,0 +1,62 @@
+# The Windows program, included where the korvela target is declared: a windowed program (no
+# console of its own) linked statically, so that it needs only Windows' own DLLs, with the castle
+# icon and the project's version as resources, and a zip of it with the README and the licence.
+
+set_target_properties(korvela PROPERTIES
+  WIN32_EXECUTABLE ON
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(korvela PRIVATE -static -static-libgcc -static-libstdc++
+  $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
+
+# The icon is drawn by the castle artwork on the machine that builds: a cross-build is given the
+# icon tool built for that machine.
+if(CMAKE_CROSSCOMPILING)
+  set(KORVELA_ICON_TOOL "" CACHE FILEPATH
+    "korvela_make_icon built for the build machine (tools/build_windows.sh builds it)")
+  if(NOT KORVELA_ICON_TOOL)
+    message(FATAL_ERROR "A cross-build for Windows needs KORVELA_ICON_TOOL")
+  endif()
+  set(korvela_icon_command ${KORVELA_ICON_TOOL})
+  set(korvela_icon_depends ${KORVELA_ICON_TOOL})
+else()
+  set(korvela_icon_command korvela_make_icon)
+  set(korvela_icon_depends korvela_make_icon)
+endif()
+set(KORVELA_ICO ${CMAKE_CURRENT_BINARY_DIR}/korvela.ico)
+add_custom_command(OUTPUT ${KORVELA_ICO}
+  COMMAND ${korvela_icon_command} ${KORVELA_ICO}
+  DEPENDS ${korvela_icon_depends}
+  COMMENT "Drawing the castle icon for Windows")
+
+# The resource script's version has four numbers.
+set(KORVELA_RC_VERSION ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR})
+foreach(part PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    string(APPEND KORVELA_RC_VERSION ",0")
+  else()
+    string(APPEND KORVELA_RC_VERSION ",${PROJECT_VERSION_${part}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/src/screen/sdl/windows/korvela.rc.in
+  ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc @ONLY)
+target_sources(korvela PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/korvela.rc PROPERTIES
+  OBJECT_DEPENDS ${KORVELA_ICO})
+
+# The zip a Windows player unpacks: one folder with the program, the README and the licence.
+set(KORVELA_ZIP_NAME korvela-${PROJECT_VERSION}-windows)
+set(korvela_zip_files ${PROJECT_SOURCE_DIR}/README.md)
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+  list(APPEND korvela_zip_files ${PROJECT_SOURCE_DIR}/LICENSE)
+endif()
+set(korvela_zip_stage ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME}.zip
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${korvela_zip_stage}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${korvela_zip_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:korvela> ${korvela_zip_files} ${korvela_zip_stage}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${KORVELA_ZIP_NAME}.zip
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${KORVELA_ZIP_NAME}.zip --format=zip ${KORVELA_ZIP_NAME}
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  DEPENDS korvela ${korvela_zip_files}
+  COMMENT "Packing ${KORVELA_ZIP_NAME}.zip")
+add_custom_target(korvela_zip ALL DEPENDS ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME}.zip)
