@@ -5,6 +5,9 @@
 set_target_properties(korvela PROPERTIES
   WIN32_EXECUTABLE ON
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The program's own main is its entry (SdlVideo tells SDL so): SDL's headers must not rename it
+# for SDL's entry wrapper, as they otherwise do on Windows.
+target_compile_definitions(korvela PRIVATE SDL_MAIN_HANDLED)
 target_link_options(korvela PRIVATE -static -static-libgcc -static-libstdc++
   $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
 

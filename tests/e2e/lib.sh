@@ -14,6 +14,12 @@ KORVELA_RENDER=${KORVELA_RENDER:-$KORVELA_BUILD_DIR/bin/korvela_render}
 E2E_X11=${E2E_X11:-$KORVELA_BUILD_DIR/bin/e2e_x11}
 E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
 E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
+# A program that the game runs under, such as wine for the Windows build (tests/wine): then the
+# game picks its own video driver, and the launcher's own start and end take longer:
+# E2E_START_WITHIN_S to open the window (default 5) and E2E_END_GRACE_MS more for every end.
+read -r -a launcher <<<"${KORVELA_LAUNCHER:-}"
+start_within_s=${E2E_START_WITHIN_S:-5}
+end_grace_ms=${E2E_END_GRACE_MS:-0}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvela-e2e.XXXXXX")
 xvfb_pid=""
@@ -25,6 +31,8 @@ game_status=""
 trace="$work/trace"
 # Every other process started here (by launch), ended at the cleanup.
 started=()
+# Commands run at the cleanup once the processes above are ended, before the X server.
+cleanup_hooks=()
 
 # The readouts at the top of the exploration screen change during every pass: the position
 # readout (row 1, columns 1 to 6) and the counter readout (row 1, columns 50 to 55).
@@ -58,6 +66,8 @@ cleanup() {
   end_process "$wm_pid"
   local pid
   for pid in "${started[@]}"; do end_process "$pid"; done
+  local hook
+  for hook in "${cleanup_hooks[@]}"; do $hook; done
   end_process "$xvfb_pid"
   if [[ $status -ne 0 && -n ${E2E_KEEP:-} ]]; then
     echo "kept the check's files in $work" >&2
@@ -95,8 +105,9 @@ start_x() {
   done
   [[ -s $work/display ]] || skip "Xvfb gave no display within 5 s"
   export DISPLAY=":$(tr -d '\n' <"$work/display")"
-  # With no working display SDL would fall back to a window nobody sees.
-  export SDL_VIDEODRIVER=x11
+  # With no working display SDL would fall back to a window nobody sees. (Under a launcher the
+  # program is not a Linux one and has drivers of its own.)
+  if ((${#launcher[@]})); then unset SDL_VIDEODRIVER; else export SDL_VIDEODRIVER=x11; fi
   unset WAYLAND_DISPLAY
 }
 
@@ -105,14 +116,15 @@ start_x() {
 start_game() {
   local program=${1:-$KORVELA}
   : >"$trace"
-  KORVELA_TRACE=1 env --default-signal=INT "$program" "${@:2}" >"$work/stdout" 2>"$trace" &
+  KORVELA_TRACE=1 env --default-signal=INT "${launcher[@]}" "$program" "${@:2}" \
+    >"$work/stdout" 2>"$trace" &
   game_pid=$!
   game_status=""
   game_window=""
   # SDL may replace its first window once the renderer is made (slow under the sanitizers), so
   # a window that vanishes before it takes the focus is looked for again.
   local tries
-  for tries in $(seq 100); do
+  for tries in $(seq $((start_within_s * 20))); do
     game_window=$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -n 1)
     if [[ -n $game_window ]] && xdotool windowfocus --sync "$game_window" 2>/dev/null; then
       break
@@ -121,7 +133,7 @@ start_game() {
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$trace")"
     sleep 0.05
   done
-  [[ -n $game_window ]] || fail "no window of the game took the focus within 5 s"
+  [[ -n $game_window ]] || fail "no window of the game took the focus within $start_within_s s"
   # The first passes of the title menu.
   sleep 0.3
 }
@@ -192,7 +204,7 @@ close_window() { "$E2E_X11" close "$game_window" || fail "cannot close the windo
 
 # wait_for_end WITHIN_MS: waits for the game to end; sets game_status, or fails if it lingers.
 wait_for_end() {
-  local within=$1 start
+  local within=$(($1 + end_grace_ms)) start
   start=$(now_ms)
   while kill -0 "$game_pid" 2>/dev/null; do
     (($(now_ms) - start > within)) && fail "the game still runs ${within} ms later"

@@ -1,0 +1,121 @@
+# The checks of the Windows program that differ from the Linux ones: the file itself (what it
+# imports, its icon and version resources, the zip), the error report's modal box, and the
+# command line's output from a program without a console.
+# shellcheck shell=bash
+
+: "${KORVELA_ZIP:?the path of the Windows zip}"
+
+# Ends every wine process of the prefix, and waits until they are gone.
+end_wine() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return 0; }
+
+# The version in the project's CMakeLists.txt, "X.Y" or "X.Y.Z".
+project_version() {
+  sed -nE 's/^project\(korvela VERSION ([0-9.]+).*/\1/p' "$harness_root/CMakeLists.txt"
+}
+
+# The program needs no DLL but Windows' own, runs as a windowed program, and carries the castle
+# icon and the project's version; the zip holds it with the README and the licence.
+check_exe() {
+  local tool
+  for tool in x86_64-w64-mingw32-objdump wrestool convert unzip; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/test_windows.sh installs it)"
+  done
+  [[ -f $KORVELA ]] || fail "no $KORVELA"
+  local dumped
+  dumped=$(x86_64-w64-mingw32-objdump -p "$KORVELA") || fail "objdump cannot read $KORVELA"
+  local dll imports=""
+  for dll in $(awk '/DLL Name:/ {print $3}' <<<"$dumped"); do
+    imports+=" $dll"
+    [[ ${dll,,} =~ ^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|msvcrt)\.dll$ ]] ||
+      fail "korvela.exe needs $dll, which Windows does not have"
+  done
+  [[ -n $imports ]] || fail "no imports found"
+  note "imports only Windows' own DLLs:$imports"
+  grep -q 'Subsystem.*(Windows GUI)' <<<"$dumped" || fail "not a windowed program"
+
+  # The icon, as Explorer shows it: the 48 x 48 castle, the same pixels as the Linux icon's.
+  wrestool -x -t 14 "$KORVELA" >"$work/icon.ico" 2>/dev/null && [[ -s $work/icon.ico ]] ||
+    fail "no icon resource"
+  [[ $(identify -format "%w x %h" "ico:$work/icon.ico") == "48 x 48" ]] || fail "the icon is not 48 x 48"
+  local want at
+  for want in "0,0 #000000" "24,14 #00AA00" "10,20 #555555" "34,30 #555555" "24,36 #AA5500"; do
+    at=${want% *}
+    [[ $(convert "ico:$work/icon.ico" -alpha off -format "%[hex:p{$at}]" info:) == "${want#*#}" ]] ||
+      fail "the icon's pixel at ($at) is not ${want#* }"
+  done
+  note "the icon resource is the 48 x 48 castle"
+
+  # The version resource's strings (UTF-16) name the project's version.
+  local version strings
+  version=$(project_version)
+  strings=$(wrestool -x --raw -t 16 "$KORVELA" 2>/dev/null | strings -el -n 3 | paste -sd "|")
+  [[ $strings == *"|ProductVersion|$version|"* && $strings == *"|FileVersion|$version|"* ]] ||
+    fail "the version resource does not name $version: $strings"
+  note "the version resource says $version"
+
+  # The zip: one folder with the program, the README and, where the project has it, the licence.
+  local folder=korvela-$version-windows want_files
+  want_files="$folder/|$folder/README.md|$folder/korvela.exe"
+  [[ -f $harness_root/LICENSE ]] && want_files="$folder/|$folder/LICENSE|$folder/README.md|$folder/korvela.exe"
+  local listed
+  listed=$(unzip -Z1 "$KORVELA_ZIP" | sort | paste -sd '|')
+  [[ $listed == "$want_files" ]] || fail "the zip holds $listed"
+  unzip -p "$KORVELA_ZIP" "$folder/korvela.exe" | cmp -s - "$KORVELA" || fail "the zip's program differs"
+  note "the zip holds ${listed//|/ }"
+}
+
+# answer_modal_box BOX KEY: the box is listed a moment before it can take the focus.
+answer_modal_box() {
+  local tries
+  for tries in $(seq 150); do
+    xdotool windowfocus --sync "$1" 2>/dev/null && break
+    sleep 0.02
+  done
+  ((tries < 150)) || fail "the box takes no focus"
+  xdotool key "$2"
+}
+
+# The walk to the last row and the step south: the report in SDL's own Windows box, Yes (Return)
+# going on with the view where it was, then No (Escape) ending the program with the error's
+# number. The box is modal, as Windows boxes are: keys meant for the game while it is open are
+# not taken, so the Linux check's keys typed during the box do not apply here.
+check_error_box() {
+  start_x
+  start_game
+  start_exploring
+  local route to_row61
+  route=$("$E2E_MAP" walk61) || fail "no walk to row 61"
+  to_row61=$(echo "$route" | head -n 1)
+  # shellcheck disable=SC2086  # key names
+  walk $to_row61
+  # shellcheck disable=SC2086
+  local script="$exploring_tokens $(paced $to_row61)"
+
+  type_keys 20 Down
+  local box
+  box=$(wait_for_box) || exit 1
+  note "the box \"Unhandled Error #9\" is shown"
+  answer_modal_box "$box" Return
+  local tries
+  for tries in $(seq 100); do
+    grep -q 'answer ' "$trace" && break
+    sleep 0.02
+  done
+  # The trace's lines end as Windows text does.
+  local lines
+  lines=$(tr -d '\r' <"$trace")
+  grep -qx 'trace: [0-9]* report Unhandled Error #9' <<<"$lines" || fail "no report in the trace"
+  grep -A 2 'report text' <<<"$lines" | sed 's/^trace: [0-9]* report text //' | paste -sd '|' |
+    grep -qx 'Line: 402|Subscript out of range|Continue?' || fail "the box's lines differ"
+  grep -q 'answer yes' "$trace" || fail "Return was not Yes: $(grep 'answer ' "$trace")"
+  still_running
+  expect_picture after_yes "$script $(paced Down)" "${readout_masks[@]}"
+
+  focus_game
+  type_keys 20 Down
+  box=$(wait_for_box) || exit 1
+  answer_modal_box "$box" Escape
+  wait_for_end 1000
+  expect_status 9
+  grep -q 'answer no' "$trace" || fail "Escape was not No"
+}
