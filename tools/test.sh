@@ -25,6 +25,10 @@ ctest --test-dir "$root/build" --output-on-failure -R '^package\.deb$'
 # game's pictures (it installs emscripten, Chromium and playwright-core where they are missing).
 "$root/tools/test_web.sh"
 
+# The Windows program: cross-built with mingw-w64 (SDL2 built once and kept in build-windows/),
+# then checked under wine in private X servers, one check at a time.
+"$root/tools/test_windows.sh"
+
 # The same suite again under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer, then a minute of fuzzing the headless game; any report fails the run.
 "$root/tools/sanitize.sh"

@@ -13,7 +13,7 @@ windows=$root/build-windows
 
 checks=("$@")
 if ((${#checks[@]} == 0)); then
-  checks=(exe window picture keys exit_prompt close_window error_box)
+  checks=(exe window picture keys exit_prompt close_window taskkill error_box)
 fi
 
 "$root/tools/install_packages.sh" wine wine64 icoutils unzip binutils-mingw-w64-x86-64 \

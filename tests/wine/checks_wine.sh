@@ -119,3 +119,41 @@ check_error_box() {
   expect_status 9
   grep -q 'answer no' "$trace" || fail "Escape was not No"
 }
+
+# The command line's output from a windowed program: the version and the help on standard output
+# with status 0, an unknown option as one line on standard error with status 2, and no window.
+check_version() {
+  start_x
+  local out status=0
+  out=$(wine "$KORVELA" --version 2>"$work/stderr" | tr -d '\r') || status=$?
+  [[ $status == 0 ]] || fail "--version ended with status $status: $(cat "$work/stderr")"
+  [[ $out == "korvela $(project_version)" ]] || fail "--version printed '$out'"
+  note "--version printed '$out'"
+  status=0
+  out=$(wine "$KORVELA" --help 2>"$work/stderr" | tr -d '\r') || status=$?
+  [[ $status == 0 && $out == *--version* && $out == *--scale* ]] ||
+    fail "--help ended with status $status and printed '$out'"
+  status=0
+  wine "$KORVELA" --no-such-option >"$work/stdout" 2>"$work/stderr" || status=$?
+  [[ $status == 2 ]] || fail "an unknown option ended with status $status"
+  (($(tr -d '\r' <"$work/stderr" | wc -l) == 1)) || fail "an unknown option printed: $(cat "$work/stderr")"
+  [[ ! -s $work/stdout ]] || fail "an unknown option printed on standard output"
+  [[ -z $(xdotool search --name '^Untitled$' 2>/dev/null) ]] || fail "a window opened"
+  note "--help (status 0) and an unknown option (one line, status 2) as on Linux"
+}
+
+# Windows' way of asking a program to end, taskkill without /f, closes its window: in a wait and
+# while exploring the game ends at once with status 0, as on closing the window.
+check_taskkill() {
+  start_x
+  local phase
+  for phase in history exploration; do
+    start_game
+    enter_phase "$phase"
+    wine taskkill /im korvela.exe >"$work/taskkill.log" 2>&1 ||
+      fail "taskkill failed: $(cat "$work/taskkill.log")"
+    wait_for_end 1000
+    expect_status 0
+    note "taskkill in the $phase phase"
+  done
+}

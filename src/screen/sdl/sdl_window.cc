@@ -9,6 +9,7 @@
 
 #include "screen/palette.h"
 #include "screen/sdl/key_translation.h"
+#include "screen/sdl/windows_console.h"
 
 namespace korvela {
 namespace {
@@ -91,6 +92,7 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
                                       std::to_string(scale * kScreenHeight) +
                                       (start.fullscreen ? ", fullscreen" : ""));
   }
+  ReleaseStartingConsole();
   return true;
 }
 
