@@ -106,4 +106,4 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
   -DKORVELA_ICON_TOOL="$build/host/bin/korvela_make_icon" >/dev/null
 cmake --build "$build"
-echo "build_windows: made $build/korvela.exe and $(cd "$build" && ls korvela-*-windows.zip)"
+echo "build_windows: made $build/korvela.exe and $(cd "$build" && ls -t korvela-*-windows.zip | head -n 1)"

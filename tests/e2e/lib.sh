@@ -15,7 +15,8 @@ E2E_X11=${E2E_X11:-$KORVELA_BUILD_DIR/bin/e2e_x11}
 E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
 E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
 # A program that the game runs under, such as wine for the Windows build (tests/wine): then the
-# game picks its own video driver, and the launcher's own start and end take longer:
+# game picks its own video driver, its trace comes with Windows line ends, and the launcher's own
+# start and end take longer:
 # E2E_START_WITHIN_S to open the window (default 5) and E2E_END_GRACE_MS more for every end.
 read -r -a launcher <<<"${KORVELA_LAUNCHER:-}"
 start_within_s=${E2E_START_WITHIN_S:-5}
@@ -29,6 +30,7 @@ other_pid=""
 wm_pid=""
 game_status=""
 trace="$work/trace"
+trace_filter_pid=""
 # Every other process started here (by launch), ended at the cleanup.
 started=()
 # Commands run at the cleanup once the processes above are ended, before the X server.
@@ -68,6 +70,7 @@ cleanup() {
   for pid in "${started[@]}"; do end_process "$pid"; done
   local hook
   for hook in "${cleanup_hooks[@]}"; do $hook; done
+  end_process "$trace_filter_pid"
   end_process "$xvfb_pid"
   if [[ $status -ne 0 && -n ${E2E_KEEP:-} ]]; then
     echo "kept the check's files in $work" >&2
@@ -116,8 +119,19 @@ start_x() {
 start_game() {
   local program=${1:-$KORVELA}
   : >"$trace"
+  local trace_to=$trace
+  if ((${#launcher[@]})); then
+    # A Windows program's trace has Windows line ends: a filter beside the game (not a process of
+    # the game, which the checks look for) drops the carriage returns, a line at a time.
+    end_process "$trace_filter_pid"
+    rm -f "$work/trace.pipe"
+    mkfifo "$work/trace.pipe"
+    stdbuf -oL tr -d '\r' <"$work/trace.pipe" >"$trace" &
+    trace_filter_pid=$!
+    trace_to=$work/trace.pipe
+  fi
   KORVELA_TRACE=1 env --default-signal=INT "${launcher[@]}" "$program" "${@:2}" \
-    >"$work/stdout" 2>"$trace" &
+    >"$work/stdout" 2>"$trace_to" &
   game_pid=$!
   game_status=""
   game_window=""

@@ -101,9 +101,8 @@ check_error_box() {
     grep -q 'answer ' "$trace" && break
     sleep 0.02
   done
-  # The trace's lines end as Windows text does.
   local lines
-  lines=$(tr -d '\r' <"$trace")
+  lines=$(cat "$trace")
   grep -qx 'trace: [0-9]* report Unhandled Error #9' <<<"$lines" || fail "no report in the trace"
   grep -A 2 'report text' <<<"$lines" | sed 's/^trace: [0-9]* report text //' | paste -sd '|' |
     grep -qx 'Line: 402|Subscript out of range|Continue?' || fail "the box's lines differ"
