@@ -13,8 +13,8 @@ windows=$root/build-windows
 
 checks=("$@")
 if ((${#checks[@]} == 0)); then
-  checks=(exe window picture keys repeat_x_on exit_prompt close_window taskkill error_box flood
-    fullscreen)
+  checks=(exe version window picture keys repeat_x_on exit_prompt close_window taskkill error_box
+    flood fullscreen scale start_fullscreen)
 fi
 
 "$root/tools/install_packages.sh" wine wine64 icoutils unzip binutils-mingw-w64-x86-64 \

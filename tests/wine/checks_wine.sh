@@ -119,26 +119,30 @@ check_error_box() {
   grep -q 'answer no' "$trace" || fail "Escape was not No"
 }
 
-# The command line's output from a windowed program: the version and the help on standard output
-# with status 0, an unknown option as one line on standard error with status 2, and no window.
+# The command line from a windowed program, as on Linux: the version and the help on standard
+# output with status 0, and each mistake as one line on standard error with status 2, with no
+# window.
 check_version() {
   start_x
   local out status=0
-  out=$(wine "$KORVELA" --version 2>"$work/stderr" | tr -d '\r') || status=$?
-  [[ $status == 0 ]] || fail "--version ended with status $status: $(cat "$work/stderr")"
+  out=$(wine "$KORVELA" --version 2>"$work/err" | tr -d '\r') || status=$?
+  [[ $status == 0 ]] || fail "--version ended with status $status: $(cat "$work/err")"
   [[ $out == "korvela $(project_version)" ]] || fail "--version printed '$out'"
   note "--version printed '$out'"
   status=0
-  out=$(wine "$KORVELA" --help 2>"$work/stderr" | tr -d '\r') || status=$?
-  [[ $status == 0 && $out == *--version* && $out == *--scale* ]] ||
-    fail "--help ended with status $status and printed '$out'"
-  status=0
-  wine "$KORVELA" --no-such-option >"$work/stdout" 2>"$work/stderr" || status=$?
-  [[ $status == 2 ]] || fail "an unknown option ended with status $status"
-  (($(tr -d '\r' <"$work/stderr" | wc -l) == 1)) || fail "an unknown option printed: $(cat "$work/stderr")"
-  [[ ! -s $work/stdout ]] || fail "an unknown option printed on standard output"
+  out=$(wine "$KORVELA" --help 2>"$work/err" | tr -d '\r') || status=$?
+  [[ $status == 0 ]] || fail "--help ended with status $status"
+  head -n 1 <<<"$out" | grep -qx 'Usage: korvela \[OPTION\]\.\.\.' || fail "--help printed '$out'"
+  local case
+  for case in "${bad_command_lines[@]}"; do
+    # shellcheck disable=SC2086  # the arguments are words
+    wine "$KORVELA" ${case%%|*} >"$work/out" 2>"$work/err.crlf"
+    ran_status=$?
+    tr -d '\r' <"$work/err.crlf" >"$work/err"
+    expect_bad_command_line "$case"
+  done
   [[ -z $(xdotool search --name '^Untitled$' 2>/dev/null) ]] || fail "a window opened"
-  note "--help (status 0) and an unknown option (one line, status 2) as on Linux"
+  note "--help, and ${#bad_command_lines[@]} mistakes: status 2, one line, a hint to --help"
 }
 
 # Windows' way of asking a program to end, taskkill without /f, closes its window: in a wait and

@@ -16,6 +16,8 @@ source "$here/../e2e/lib.sh"
 source "$here/../e2e/checks_window.sh"
 # shellcheck source=../e2e/checks_play.sh
 source "$here/../e2e/checks_play.sh"
+# shellcheck source=../e2e/checks_options.sh
+source "$here/../e2e/checks_options.sh"
 # shellcheck source=checks_wine.sh
 source "$here/checks_wine.sh"
 
