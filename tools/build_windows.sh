@@ -106,4 +106,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
   -DKORVELA_ICON_TOOL="$build/host/bin/korvela_make_icon" >/dev/null
 cmake --build "$build"
-echo "build_windows: made $build/korvela.exe and $(cd "$build" && ls -t korvela-*-windows.zip | head -n 1)"
+version=$(sed -nE 's/^CMAKE_PROJECT_VERSION:STATIC=(.*)/\1/p' "$build/CMakeCache.txt")
+echo "build_windows: made $build/korvela.exe and $build/korvela-$version-windows.zip"

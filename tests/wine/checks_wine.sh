@@ -4,6 +4,7 @@
 # shellcheck shell=bash
 
 : "${KORVELA_ZIP:?the path of the Windows zip}"
+: "${harness_root:?set by the harness, tests/e2e/lib.sh}"
 
 # Ends every wine process of the prefix, and waits until they are gone.
 end_wine() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return 0; }
@@ -24,18 +25,18 @@ check_exe() {
   local dumped
   dumped=$(x86_64-w64-mingw32-objdump -p "$KORVELA") || fail "objdump cannot read $KORVELA"
   local dll imports=""
-  for dll in $(awk '/DLL Name:/ {print $3}' <<<"$dumped"); do
+  while read -r dll; do
     imports+=" $dll"
     [[ ${dll,,} =~ ^(kernel32|user32|gdi32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|msvcrt)\.dll$ ]] ||
       fail "korvela.exe needs $dll, which Windows does not have"
-  done
+  done < <(awk '/DLL Name:/ {print $3}' <<<"$dumped")
   [[ -n $imports ]] || fail "no imports found"
   note "imports only Windows' own DLLs:$imports"
   grep -q 'Subsystem.*(Windows GUI)' <<<"$dumped" || fail "not a windowed program"
 
   # The icon, as Explorer shows it: the 48 x 48 castle, the same pixels as the Linux icon's.
-  wrestool -x -t 14 "$KORVELA" >"$work/icon.ico" 2>/dev/null && [[ -s $work/icon.ico ]] ||
-    fail "no icon resource"
+  wrestool -x -t 14 "$KORVELA" >"$work/icon.ico" 2>/dev/null || fail "wrestool cannot read it"
+  [[ -s $work/icon.ico ]] || fail "no icon resource"
   [[ $(identify -format "%w x %h" "ico:$work/icon.ico") == "48 x 48" ]] || fail "the icon is not 48 x 48"
   local want at
   for want in "0,0 #000000" "24,14 #00AA00" "10,20 #555555" "34,30 #555555" "24,36 #AA5500"; do

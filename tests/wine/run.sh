@@ -4,6 +4,7 @@
 # made ready once by tools/test_windows.sh; every check ends what wine runs in it, before and
 # after. Exit 0 passes, 77 means no X server can run here, 1 fails.
 
+# shellcheck source-path=SCRIPTDIR
 here=$(cd "$(dirname "$0")" && pwd)
 : "${WINEPREFIX:?a wine prefix made ready with wineboot}"
 export KORVELA_LAUNCHER=wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
