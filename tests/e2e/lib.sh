@@ -16,10 +16,11 @@ E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
 E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
 # A program that the game runs under, such as wine for the Windows build (tests/wine): then the
 # game picks its own video driver, its trace comes with Windows line ends, and the launcher's own
-# start and end take longer:
-# E2E_START_WITHIN_S to open the window (default 5) and E2E_END_GRACE_MS more for every end.
+# start and end take longer: E2E_START_WITHIN_S to open the window (default 5),
+# E2E_END_GRACE_MS more for every end, and E2E_PICTURE_ROUNDS of screenshots for a picture.
 read -r -a launcher <<<"${KORVELA_LAUNCHER:-}"
 start_within_s=${E2E_START_WITHIN_S:-5}
+picture_rounds=${E2E_PICTURE_ROUNDS:-1}
 end_grace_ms=${E2E_END_GRACE_MS:-0}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvela-e2e.XXXXXX")
@@ -206,11 +207,19 @@ expect_picture() {
   shift 2
   # shellcheck disable=SC2086  # the tokens are words
   render "$name-expected" $tokens
-  shots "$name" 7
-  local result
-  result=$("$E2E_PIXELS" "$work/$name-expected.ppm" "$@" --diff "$work/$name-diff.ppm" \
-    "$work/$name"-[1-7].ppm) || fail "$name: the window does not show the game's picture: $result"
-  note "$name: $result"
+  local result round
+  # Under a launcher the window may show the picture a moment later: it is looked at again, a few
+  # rounds in all, before it counts as wrong.
+  for ((round = 1; round <= picture_rounds; round++)); do
+    shots "$name" 7
+    if result=$("$E2E_PIXELS" "$work/$name-expected.ppm" "$@" --diff "$work/$name-diff.ppm" \
+      "$work/$name"-[1-7].ppm); then
+      ((round > 1)) && result+=" (round $round)"
+      note "$name: $result"
+      return 0
+    fi
+  done
+  fail "$name: the window does not show the game's picture: $result"
 }
 
 # Sends WM_DELETE_WINDOW, as a window manager does when the player closes the window.

@@ -11,6 +11,8 @@ export KORVELA_LAUNCHER=wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine takes a second or more to start a program, and with no window manager it waits 2 s at the
 # end for one to withdraw the window.
 export E2E_START_WITHIN_S=${E2E_START_WITHIN_S:-20} E2E_END_GRACE_MS=${E2E_END_GRACE_MS:-4000}
+# Its events can take up to a second to arrive: a picture is looked for over about two seconds.
+export E2E_PICTURE_ROUNDS=${E2E_PICTURE_ROUNDS:-4}
 # shellcheck source=../e2e/lib.sh
 source "$here/../e2e/lib.sh"
 # shellcheck source=../e2e/checks_window.sh
