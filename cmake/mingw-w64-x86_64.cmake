@@ -8,8 +8,8 @@ set(CMAKE_C_COMPILER ${KORVELA_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${KORVELA_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${KORVELA_MINGW}-windres)
 
-# Headers, libraries and CMake packages come from the mingw tree (and from prefixes named by
-# CMAKE_PREFIX_PATH, such as the cross-built SDL), programs from the build machine.
+# Headers, libraries and CMake packages come from the mingw tree (or a package's folder named
+# outright, as SDL2_DIR names the cross-built SDL's), programs from the build machine.
 list(APPEND CMAKE_FIND_ROOT_PATH /usr/${KORVELA_MINGW})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

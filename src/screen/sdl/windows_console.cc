@@ -1,3 +1,5 @@
+// The Windows program's borrowed console; elsewhere there is none and nothing to do.
+//
 // A windowed Windows program has no console of its own, so what it prints (the help, the version,
 // why it cannot start) would go nowhere when it is started from one: before main, each standard
 // stream that leads nowhere is pointed at the console of the program that started it, if any.
