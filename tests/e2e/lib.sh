@@ -145,7 +145,13 @@ start_game() {
       break
     fi
     game_window=""
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended at start: $(cat "$trace")"
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      wait "$game_pid"
+      local status=$?
+      # A trace filter (under a launcher) may still be writing the last lines.
+      sleep 0.2
+      fail "the game ended at start with status $status: $(cat "$trace" "$work/stdout")"
+    fi
     sleep 0.05
   done
   [[ -n $game_window ]] || fail "no window of the game took the focus within $start_within_s s"
