@@ -113,6 +113,32 @@ TEST_F(PacerTest, GivesEachCopyOnceWhenItsTimeComes) {
   EXPECT_TRUE(Draw(kCopy + kCopyInterval).deliver);
 }
 
+// Where timers are coarse a rest ends a millisecond or more late, past the least run-up: the
+// next run-up begins that much earlier, so the game draws before each copy instead of waking
+// past it, giving it and resting again. Rests ending on time bring the run-up back, slowly.
+TEST_F(PacerTest, ARestThatEndsLateMakesTheNextRunUpBeginEarlier) {
+  const Pacer::Look before = Draw(kCopy - milliseconds(5));
+  ASSERT_FALSE(before.decision.run);
+  ASSERT_EQ(before.decision.rest_until, kCopy - Pacer::kLeastRunUp);
+  // Woken 2 ms late, past the copy: it gives it, and its next rest ends 2 ms sooner.
+  const PaceTime woke = before.decision.rest_until + milliseconds(2);
+  const Pacer::Look late = Draw(woke);
+  EXPECT_TRUE(late.deliver);
+  EXPECT_EQ(late.decision.rest_until, woke + kCopyInterval - Pacer::kLeastRunUp - milliseconds(2));
+  // So the game wakes in time to draw before the next copy, and gives it at its time.
+  const PaceTime next_copy = woke + kCopyInterval;
+  EXPECT_TRUE(Draw(late.decision.rest_until + milliseconds(2)).decision.run);
+  EXPECT_TRUE(Draw(next_copy).deliver);
+  // A rest ending on time takes back an eighth of the difference.
+  const Pacer::Look on_time = Draw(next_copy + us(10));
+  Draw(on_time.decision.rest_until);
+  EXPECT_EQ(pacer.lateness(), us(2000) - us(2000) / 8);
+  // The program stopped for seconds counts as the latest rest counted.
+  const Pacer::Look stopped = Draw(kCopy + milliseconds(400));
+  Draw(stopped.decision.rest_until + std::chrono::seconds(5));
+  EXPECT_EQ(pacer.lateness(), Pacer::kLatestRestCounted);
+}
+
 TEST_F(PacerTest, HiddenWindowGetsNoCopiesAndTheGameRests) {
   schedule.Publish(kCopy, false);
   const Pacer::Look look = Draw(kCopy + us(5));

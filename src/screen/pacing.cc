@@ -46,6 +46,11 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   if (resting_) {
     rested_since_poll_ += now - rest_began_;
     resting_ = false;
+    // A rest woken early (keys, the window) says nothing of how late rests end.
+    if (now >= rest_until_) {
+      const PaceTime late = std::min(now - rest_until_, kLatestRestCounted);
+      lateness_ = late >= lateness_ ? late : lateness_ - (lateness_ - late) / 8;
+    }
   }
   if (call == ServiceCall::kWait) {
     // A wait's time is not the time of a pass. The first poll after it begins the first pass
@@ -69,7 +74,7 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   look.decision = DecidePace(
       {.now = now,
        .next_copy = next_copy,
-       .run_up = RunUp(pass_, copies_),
+       .run_up = RunUp(pass_, copies_) + lateness_,
        .visible = visible,
        // Keys are handled, one per pass, until the pass that took the
        // last of them has ended: its step is drawn at once, as unpaced.
@@ -79,6 +84,7 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   if (!look.decision.run) {
     resting_ = true;
     rest_began_ = now;
+    rest_until_ = look.decision.rest_until;
   }
   return look;
 }

@@ -108,6 +108,14 @@ class Pacer {
   static constexpr PaceTime kLongestPassCounted = std::chrono::milliseconds(16);
   static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
 
+  // A rest can end later than asked: by a millisecond or more where the system's timers are
+  // coarse, more than the least run-up. A game that woke past its copy would give it and rest
+  // again without drawing anything, so the run-ups begin as much earlier as the rests have lately
+  // ended late: the latest lateness, or less by an eighth of the difference at each rest that
+  // ended sooner. A rest that ended far too late (the program stopped) counts as this late.
+  static constexpr PaceTime kLatestRestCounted = std::chrono::milliseconds(16);
+  PaceTime lateness() const { return lateness_; }
+
   PaceTime pass() const { return pass_; }
   // The keys whose pass has ended, as of the last poll.
   uint64_t keys_finished() const { return keys_at_poll_; }
@@ -128,9 +136,11 @@ class Pacer {
   PaceTime pass_{0};
   PaceTime last_poll_{-1};
   PaceTime rested_since_poll_{0};
-  // The rest begun at the last look, if any.
+  // The rest begun at the last look, if any, and when it was to end.
   bool resting_ = false;
   PaceTime rest_began_{0};
+  PaceTime rest_until_{0};
+  PaceTime lateness_{0};
 
   // When the game last gave a copy by itself, and how many it has given.
   PaceTime served_copy_{-1};
