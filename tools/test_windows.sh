@@ -13,8 +13,8 @@ windows=$root/build-windows
 
 checks=("$@")
 if ((${#checks[@]} == 0)); then
-  checks=(exe version window picture keys repeat_x_on exit_prompt close_window taskkill error_box
-    flood fullscreen scale start_fullscreen)
+  checks=(exe version window picture look_passes unpaced keys repeat_x_on exit_prompt close_window
+    taskkill error_box flood fullscreen scale start_fullscreen)
 fi
 
 "$root/tools/install_packages.sh" wine wine64 icoutils unzip binutils-mingw-w64-x86-64 \
@@ -42,6 +42,10 @@ started=$(date +%s)
 # With no display wine makes the prefix without showing anything.
 env -u DISPLAY wineboot --init >"$prefix_root/wineboot.log" 2>&1 ||
   { cat "$prefix_root/wineboot.log" >&2; exit 1; }
+# Wine's Direct3D runs the drawing commands on a thread of its own that spins while it waits for
+# them, which a Windows driver does not: off, the processor time measured is the program's own.
+env -u DISPLAY wine reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f \
+  >>"$prefix_root/wineboot.log" 2>&1 || { cat "$prefix_root/wineboot.log" >&2; exit 1; }
 wineserver -w
 echo "test_windows: a fresh wine prefix in $(($(date +%s) - started)) s"
 

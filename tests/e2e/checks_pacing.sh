@@ -2,13 +2,8 @@
 # no window at all without a display.
 # shellcheck shell=bash
 
-# Paced, the passes still show as they are drawn: 15 screenshots of a steady exploration view,
-# 70 ms apart, catch the redraw at different points (its readouts, the cell being drawn), and
-# together they show the settled view. Hidden and shown again, the window goes on as before.
-check_look() {
-  start_x
-  start_game
-  start_exploring
+# In exploration: 15 screenshots of the steady view differ, and together they show it settled.
+expect_passes_seen() {
   sleep 0.3
   # shellcheck disable=SC2086  # the tokens are words
   render settled $exploring_tokens polls:1
@@ -27,6 +22,16 @@ check_look() {
   result=$("$E2E_PIXELS" "$work/settled.ppm" "${readout_masks[@]}" "$work"/look-*.ppm) ||
     fail "the screenshots do not show the settled view: $result"
   note "$result"
+}
+
+# Paced, the passes still show as they are drawn: 15 screenshots of a steady exploration view,
+# 70 ms apart, catch the redraw at different points (its readouts, the cell being drawn), and
+# together they show the settled view. Hidden and shown again, the window goes on as before.
+check_look() {
+  start_x
+  start_game
+  start_exploring
+  expect_passes_seen
 
   # Hidden, the window copies nothing and its game rests; seen again, it shows the game and the
   # game takes keys as before.

@@ -161,3 +161,17 @@ check_taskkill() {
     note "taskkill in the $phase phase"
   done
 }
+
+# Paced, the passes still show as they are drawn, as on Linux. (Hiding the window from outside is
+# checked on Linux only: wine with no window manager does not take an unmapped window as hidden.)
+check_look_passes() {
+  start_x
+  start_game
+  start_exploring
+  expect_passes_seen
+  walk Right
+  expect_picture stepped "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}

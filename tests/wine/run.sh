@@ -21,6 +21,8 @@ source "$here/../e2e/checks_window.sh"
 source "$here/../e2e/checks_play.sh"
 # shellcheck source=../e2e/checks_options.sh
 source "$here/../e2e/checks_options.sh"
+# shellcheck source=../e2e/checks_pacing.sh
+source "$here/../e2e/checks_pacing.sh"
 # shellcheck source=checks_wine.sh
 source "$here/checks_wine.sh"
 
