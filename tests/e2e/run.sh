@@ -16,6 +16,6 @@ source "$here/checks_options.sh"
 
 check=${1:?which check}
 declare -F "check_$check" >/dev/null || fail "no check called $check"
-started=$(now_ms)
+check_began=$(now_ms)
 "check_$check"
-note "$check passed in $(($(now_ms) - started)) ms"
+note "$check passed in $(($(now_ms) - check_began)) ms"
