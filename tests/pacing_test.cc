@@ -212,6 +212,35 @@ TEST_F(PacerTest, LooksAtTheClockEverySoManyDrawingCalls) {
   EXPECT_TRUE(pacer.TimeToLook(ServiceCall::kWait));
 }
 
+// A page has no thread presenting on a clock of its own: the game gives every copy itself, on a
+// grid of whole intervals from the first, which is due at once.
+TEST(GridScheduleTest, TheCopiesKeepTheirPaceHoweverLateALookComes) {
+  CopySchedule schedule(CopySchedule::Timing::kOnAGrid);
+  const PaceTime start = milliseconds(1000);
+  schedule.Publish(start, true);
+  Pacer pacer;
+  EXPECT_TRUE(pacer.At(start, schedule, {}, false, ServiceCall::kDraw).deliver);
+  EXPECT_FALSE(pacer.At(start + us(10), schedule, {}, false, ServiceCall::kDraw).deliver);
+  EXPECT_EQ(pacer.NextCopy(schedule), start + kCopyInterval);
+  EXPECT_FALSE(
+      pacer.At(start + kCopyInterval - us(1), schedule, {}, false, ServiceCall::kDraw).deliver);
+  EXPECT_TRUE(pacer.At(start + kCopyInterval, schedule, {}, false, ServiceCall::kDraw).deliver);
+  // A look three and a half intervals on takes one copy; the next is due on the old grid.
+  const PaceTime late = start + 3 * kCopyInterval + kCopyInterval / 2;
+  EXPECT_TRUE(pacer.At(late, schedule, {}, false, ServiceCall::kDraw).deliver);
+  EXPECT_EQ(pacer.NextCopy(schedule), start + 4 * kCopyInterval);
+}
+
+TEST(GridScheduleTest, TheWindowsCopyFollowsAGivenOneByAnInterval) {
+  CopySchedule window;
+  window.Publish(milliseconds(1000), true);
+  EXPECT_EQ(window.After(milliseconds(1005)), milliseconds(1005) + kCopyInterval);
+  CopySchedule grid(CopySchedule::Timing::kOnAGrid);
+  grid.Publish(milliseconds(1000), true);
+  EXPECT_EQ(grid.After(milliseconds(1005)), milliseconds(1000) + kCopyInterval);
+  EXPECT_EQ(grid.After(milliseconds(1000) + kCopyInterval), milliseconds(1000) + 2 * kCopyInterval);
+}
+
 // The run-ups of successive copies differ by parts of the pass that fall all over it, so that
 // the copies land at points spread over the whole pass and not at one fixed point.
 TEST(RunUpTest, SpreadsTheCopiesOverThePass) {

@@ -21,6 +21,13 @@ PaceDecision DecidePace(const PaceInputs& in) {
   return {false, std::min(run_up_begins, in.now + kLongestRest)};
 }
 
+PaceTime CopySchedule::After(PaceTime given) const {
+  if (timing_ == Timing::kByTheWindow) return given + kCopyInterval;
+  const PaceTime first = next_copy();
+  if (given < first) return first;
+  return first + ((given - first) / kCopyInterval + 1) * kCopyInterval;
+}
+
 PaceTime Pacer::RunUp(PaceTime pass, uint32_t copy_number) {
   // The fractional parts of n times the golden ratio (in 32-bit fixed point) fall evenly over
   // [0, 1) whatever the number of copies, so the copies' points cover the pass without a pattern.
@@ -38,7 +45,7 @@ void Pacer::AtPoll(PaceTime now, uint64_t keys_taken) {
 
 PaceTime Pacer::NextCopy(const CopySchedule& schedule) const {
   const PaceTime published = schedule.next_copy();
-  return published > served_copy_ ? published : served_copy_ + kCopyInterval;
+  return published > served_copy_ ? published : schedule.After(served_copy_);
 }
 
 Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing,

@@ -24,14 +24,24 @@ enum class Pacing { kPaced, kUnpaced };
 // reach the screen at all. Written by the window's thread, read by the game's.
 class CopySchedule {
  public:
+  // Who times the copies. The window presents on a clock of its own and publishes each next
+  // copy as it goes. A page has no thread of its own for them: the game gives every copy itself,
+  // on a grid of whole intervals from the copy last published, so the copies keep their pace
+  // however late a look comes.
+  enum class Timing { kByTheWindow, kOnAGrid };
+  explicit CopySchedule(Timing timing = Timing::kByTheWindow) : timing_(timing) {}
+
   void Publish(PaceTime next_copy, bool visible) {
     next_copy_us_.store(next_copy.count(), std::memory_order_relaxed);
     visible_.store(visible, std::memory_order_relaxed);
   }
   PaceTime next_copy() const { return PaceTime(next_copy_us_.load(std::memory_order_relaxed)); }
   bool visible() const { return visible_.load(std::memory_order_relaxed); }
+  // The copy after one the game gave by itself at `given`, at or past the published one.
+  PaceTime After(PaceTime given) const;
 
  private:
+  const Timing timing_;
   std::atomic<int64_t> next_copy_us_{0};
   std::atomic<bool> visible_{true};
 };
@@ -108,6 +118,10 @@ class Pacer {
   static constexpr PaceTime kLongestPassCounted = std::chrono::milliseconds(16);
   static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
 
+  // The copy the game is heading for: the window's next one, or, when the game has already given
+  // the one the window has not yet presented, the one after it.
+  PaceTime NextCopy(const CopySchedule& schedule) const;
+
   // A rest can end later than asked: by a millisecond or more where the system's timers are
   // coarse, more than the least run-up. A game that woke past its copy would give it and rest
   // again without drawing anything, so the run-ups begin as much earlier as the rests have lately
@@ -121,10 +135,6 @@ class Pacer {
   uint64_t keys_finished() const { return keys_at_poll_; }
 
  private:
-  // The copy the game is heading for: the window's next one, or, when the game has already given
-  // the one the window has not yet presented, the one after it.
-  PaceTime NextCopy(const CopySchedule& schedule) const;
-
   int calls_to_look_ = kCallsPerLook;
   // The keys taken before the last poll. One taken since is being drawn: its pass runs on.
   uint64_t keys_at_poll_ = 0;
