@@ -25,9 +25,9 @@ EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 :
 namespace korvela {
 namespace {
 
-// A checkpoint outside the waits reads the clock only this often: the clock is a call out to
-// the page, and a map pass makes thousands of checkpoints.
-constexpr int kChecksPerLook = 256;
+// The page's clock, on which its events are timed too: milliseconds, as a PaceTime.
+PaceTime PageNow() { return PaceTime(static_cast<int64_t>(emscripten_get_now() * 1000)); }
+double Milliseconds(PaceTime time) { return static_cast<double>(time.count()) / 1000; }
 
 // Exit status when the game fails in a way the game itself never reports.
 constexpr int kFailureStatus = 1;
@@ -45,7 +45,10 @@ WebHost* page_host = nullptr;
 
 }  // namespace
 
-WebHost::WebHost() : pacing_(emscripten_get_now()), rgba_(kPixelCount) {}
+WebHost::WebHost() : rgba_(kPixelCount) {
+  // The first copy falls due at once, so the page shows a picture at once.
+  schedule_.Publish(PageNow(), true);
+}
 
 int WebHost::Run(const HostedGame& game) {
   page_host = this;
@@ -71,71 +74,73 @@ void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
   picture_ = &picture;
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
-  Look(picture, call);
+  if (copy_owed_ && schedule_.visible()) copy_owed_ = !Present(picture);
+  if (call == ServiceCall::kPoll) AtPoll();
+  // The clock is a call out to the page, and a map pass makes thousands of checkpoints.
+  if (pacer_.TimeToLook(call)) Look(picture, call);
   in_checkpoint_ = false;
 }
 
-void WebHost::Look(Picture& picture, ServiceCall call) {
-  if (call == ServiceCall::kWait) {
-    // A wait looks every time: it rests in Idle between its checkpoints.
-    in_wait_ = true;
-    const double now = emscripten_get_now();
-    PressRepeats(now);
-    TakeCopy(picture, now);
-    return;
-  }
-  if (in_wait_) {
-    in_wait_ = false;
-    pacing_.WaitEnded();
-  }
-  if (call == ServiceCall::kPoll && pacing_.Polled(keys_.Size() > 0) && trace_) {
+void WebHost::AtPoll() {
+  const uint64_t finished = pacer_.keys_finished();
+  pacer_.AtPoll(PageNow(), keys_.TakeCount());
+  // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
+  // first copy after this checkpoint.
+  if (trace_ && pacer_.keys_finished() != finished && keys_.Size() == 0) {
     TraceLine("key pass drawn at " + std::to_string(checkpoints_));
   }
-  // The clock is looked at only now and then, polls included: a rest that began at a poll
-  // would begin every run-up at the start of a pass, and the copies would land at a few fixed
-  // points of it.
-  if (++since_look_ < kChecksPerLook) return;
-  since_look_ = 0;
-  double now = emscripten_get_now();
+}
+
+void WebHost::Look(Picture& picture, ServiceCall call) {
+  PaceTime now = PageNow();
+  // A wait's checkpoints come between its rests in Idle, yields to the page already.
+  if (call == ServiceCall::kWait) PressRepeats(Milliseconds(now));
+  bool run_for_owed_copy = false;
   for (;;) {
-    TakeCopy(picture, now);
-    // The page's events wait while the game runs, so a repeat falling due now first lets the
-    // page have its say: the key may have gone up meanwhile.
-    const bool repeat_due = repeat_.active() && repeat_.next_due() <= now;
-    const std::optional<double> rest =
-        repeat_due ? now : pacing_.RestUntil(now, keys_.Size() > 0, hidden_);
-    if (!rest) return;
-    Rest(*rest);
-    now = emscripten_get_now();
-    pacing_.Rested(now);
-    PressRepeats(now);
-    // A key that came during the rest is taken by this very poll.
-    if (call == ServiceCall::kPoll && keys_.Size() > 0) pacing_.Polled(true);
+    const Pacer::Look look =
+        pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()}, false, call);
+    // Only here, not in the shared rule: the window asks again for a copy that the game gave
+    // unchanged, and the page has no window thread to do so. So a copy that falls due before
+    // anything was drawn since the last one (the page woke the game late) is owed: the game
+    // runs on to its next look, and the copy goes on the canvas once something is drawn, never
+    // the last copy's moment twice. A wait draws nothing and owes nothing.
+    if (look.deliver && !Present(picture) && call != ServiceCall::kWait) {
+      copy_owed_ = true;
+      run_for_owed_copy = true;
+    }
+    // Only here too: the page's events wait while the game runs, so a repeat falling due first
+    // lets the page have its say, as the window's thread would at once. The key may have gone
+    // up meanwhile.
+    const bool repeat_due =
+        call != ServiceCall::kWait && repeat_.active() && repeat_.next_due() <= Milliseconds(now);
+    if ((look.decision.run || run_for_owed_copy) && !repeat_due) return;
+    Rest(repeat_due ? now : look.decision.rest_until);
+    now = PageNow();
+    PressRepeats(Milliseconds(now));
   }
 }
 
 void WebHost::Idle() {
-  const double now = emscripten_get_now();
-  Rest(pacing_.WaitUntil(now, hidden_));
+  // Nothing is drawn between a wait's checkpoints: it rests until the copy it heads for, or,
+  // when the page cannot be seen, as long as any rest.
+  Rest(schedule_.visible() ? pacer_.NextCopy(schedule_) : PageNow() + kLongestRest);
 }
 
-void WebHost::TakeCopy(Picture& picture, double now) {
-  if (pacing_.TakeCopyDue(now) && !hidden_) Present(picture);
-}
-
-void WebHost::Present(Picture& picture) {
-  if (!picture.TakeChanged()) return;
+bool WebHost::Present(Picture& picture) {
+  if (!picture.TakeChanged()) return false;
   ConvertPixels(picture.pixels(), rgba_.data(), PixelOrder::kRgbaBytes);
   korvela_page_present(rgba_.data(), static_cast<double>(checkpoints_));
   if (trace_) TraceLine("copy " + std::to_string(checkpoints_));
+  return true;
 }
 
-void WebHost::Rest(double until) {
+void WebHost::Rest(PaceTime until) {
+  double until_ms = Milliseconds(until);
   // A held key's repeat falls due during the rest: the rest ends for it.
-  if (repeat_.active() && repeat_.next_due() < until) {
-    until = static_cast<double>(repeat_.next_due());
+  if (repeat_.active() && repeat_.next_due() < until_ms) {
+    until_ms = static_cast<double>(repeat_.next_due());
   }
-  const double ms = until - emscripten_get_now();
+  const double ms = until_ms - emscripten_get_now();
   korvela_page_rest(ms > 0 ? ms : 0);
 }
 
@@ -178,7 +183,8 @@ void WebHost::KeyUp(std::string_view code, double time) {
 void WebHost::FocusLost(double time) { EndRepeat(time, "focus lost"); }
 
 void WebHost::SetHidden(bool hidden) {
-  hidden_ = hidden;
+  // The page's listener wakes a resting game after this.
+  schedule_.Publish(schedule_.next_copy(), !hidden);
   TraceLine(hidden ? "hidden" : "shown");
 }
 

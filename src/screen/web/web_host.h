@@ -10,8 +10,8 @@
 
 #include "screen/host.h"
 #include "screen/key_repeat.h"
+#include "screen/pacing.h"
 #include "screen/pc_keyboard.h"
-#include "screen/web/page_pacing.h"
 
 namespace korvela {
 
@@ -41,14 +41,16 @@ class WebHost : public Host {
   void SetHidden(bool hidden);
 
  private:
-  // Puts the picture on the canvas when a copy is due at `now`.
-  void TakeCopy(Picture& picture, double now);
-  void Present(Picture& picture);
+  // Puts the picture on the canvas if it changed since the last copy; whether it did.
+  bool Present(Picture& picture);
   // Yields to the page until `until` on its clock, or until a key arrives.
-  void Rest(double until);
+  void Rest(PaceTime until);
   void PressRepeats(double time);
   void EndRepeat(double time, const char* why);
-  // The checkpoint's work: the repeats, the copy, and the rest when nothing can reach the canvas.
+  // At a poll: times the pass that ended, and counts the keys whose pass it was.
+  void AtPoll();
+  // The paced checkpoint's look: the repeats, the copy, and the rest while nothing the game
+  // draws could reach the canvas.
   void Look(Picture& picture, ServiceCall call);
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
   // the game is inside it, the next one while it rests in a wait's Idle or the report.
@@ -61,17 +63,19 @@ class WebHost : public Host {
 
   KeyBuffer keys_;
   KeyRepeat repeat_;
-  PagePacing pacing_;
+  // The desktop's rule, with the game giving every copy itself: the page has no thread that
+  // presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
+  // as much earlier.
+  CopySchedule schedule_{CopySchedule::Timing::kOnAGrid};
+  Pacer pacer_;
   Picture* picture_ = nullptr;
   std::vector<uint32_t> rgba_;
   uint64_t checkpoints_ = 0;
-  // The clock is read once every so many checkpoints outside the waits: a map pass makes
-  // thousands.
-  int since_look_ = 0;
   bool in_checkpoint_ = false;
-  bool in_wait_ = false;
+  // A copy fell due when nothing had been drawn since the last one (a rest that ended late):
+  // it goes on the canvas as soon as the game has drawn again.
+  bool copy_owed_ = false;
   bool report_open_ = false;
-  bool hidden_ = false;
   bool trace_ = false;
 };
 
