@@ -25,6 +25,10 @@ EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 :
 namespace korvela {
 namespace {
 
+// A key-up that the browser timed before a repeat fell due can still be on its way to the page
+// when the repeat falls due: a repeat is pressed only this long after its time, after a yield.
+constexpr double kRepeatGraceMs = 2;
+
 // The page's clock, on which its events are timed too: milliseconds, as a PaceTime.
 PaceTime PageNow() { return PaceTime(static_cast<int64_t>(emscripten_get_now() * 1000)); }
 double Milliseconds(PaceTime time) { return static_cast<double>(time.count()) / 1000; }
@@ -111,12 +115,12 @@ void WebHost::Look(Picture& picture, ServiceCall call) {
     // Only here too: the page's events wait while the game runs, so a repeat falling due first
     // lets the page have its say, as the window's thread would at once. The key may have gone
     // up meanwhile.
-    const bool repeat_due =
-        call != ServiceCall::kWait && repeat_.active() && repeat_.next_due() <= Milliseconds(now);
+    const bool repeat_due = call != ServiceCall::kWait && repeat_.active() &&
+                            repeat_.next_due() + kRepeatGraceMs <= Milliseconds(now);
     if ((look.decision.run || run_for_owed_copy) && !repeat_due) return;
     Rest(repeat_due ? now : look.decision.rest_until);
     now = PageNow();
-    PressRepeats(Milliseconds(now));
+    PressRepeats(Milliseconds(now) - kRepeatGraceMs);
   }
 }
 
@@ -137,14 +141,15 @@ bool WebHost::Present(Picture& picture) {
 void WebHost::Rest(PaceTime until) {
   double until_ms = Milliseconds(until);
   // A held key's repeat falls due during the rest: the rest ends for it.
-  if (repeat_.active() && repeat_.next_due() < until_ms) {
-    until_ms = static_cast<double>(repeat_.next_due());
+  if (repeat_.active() && repeat_.next_due() + kRepeatGraceMs < until_ms) {
+    until_ms = static_cast<double>(repeat_.next_due()) + kRepeatGraceMs;
   }
   const double ms = until_ms - emscripten_get_now();
   korvela_page_rest(ms > 0 ? ms : 0);
 }
 
 void WebHost::PressRepeats(double time) {
+  if (time < 0) return;
   uint64_t due = repeat_.next_due();
   const int count = repeat_.TakeDue(static_cast<uint64_t>(time));
   for (int i = 0; i < count; ++i, due += KeyRepeat::kIntervalMs) {
