@@ -2,6 +2,7 @@
 // answers to the error report, and the order to close.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "screen/key_buffer.h"
@@ -26,6 +27,16 @@ struct ErrorReport {
   std::string Title() const;  // "Unhandled Error #9"
   std::string Text() const;   // "Line: 402\nSubscript out of range\nContinue?"
 };
+
+class Host;
+
+// The game as a host runs it: it plays on the host until the program ends, and returns the exit
+// status. A host never knows the game it hosts; the program's entry hands it over.
+using HostedGame = std::function<int(Host&)>;
+
+// Runs the game on the host and returns its exit status; a failure the game itself never reports
+// is said on standard error and ends with status 1.
+int RunHostedGame(const HostedGame& game, Host& host);
 
 enum class ErrorAnswer { kYes, kNo, kUnavailable };
 

@@ -3,16 +3,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <exception>
 
 namespace korvela {
 namespace {
 
 // The game thread waits in slices this long, so it answers the window's requests in time.
 constexpr std::chrono::milliseconds kIdleSlice{10};
-
-// Exit status when the game thread fails in a way the game itself never reports.
-constexpr int kFailureStatus = 1;
 
 }  // namespace
 
@@ -108,15 +104,7 @@ void SdlHost::RequestClose() {
 }
 
 void SdlHost::RunGameThread(const HostedGame& game) {
-  int status = kFailureStatus;
-  try {
-    status = game(*this);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "korvela: the game stopped: %s\n", failure.what());
-  } catch (...) {
-    std::fprintf(stderr, "korvela: the game stopped on an unknown failure\n");
-  }
-  exit_status_ = status;
+  exit_status_ = RunHostedGame(game, *this);
   game_ended_ = true;
   Wake(end_event_);
 }

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -29,9 +28,6 @@ class SdlHost : public Host {
   // Hands the report to the main thread, which owns the message box, and blocks until it is
   // answered. Closing the window meanwhile ends the program as it does anywhere else.
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
-  // The game as the host runs it: it plays on the host until the program ends, and returns the
-  // exit status.
-  using HostedGame = std::function<int(Host&)>;
   // The game thread's whole life: the game, then word to the main thread that it has ended.
   void RunGameThread(const HostedGame& game);
 

@@ -6,7 +6,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <exception>
 
 #include "screen/palette.h"
 #include "screen/web/dom_keys.h"
@@ -33,9 +32,6 @@ constexpr double kRepeatGraceMs = 2;
 PaceTime PageNow() { return PaceTime(static_cast<int64_t>(emscripten_get_now() * 1000)); }
 double Milliseconds(PaceTime time) { return static_cast<double>(time.count()) / 1000; }
 
-// Exit status when the game fails in a way the game itself never reports.
-constexpr int kFailureStatus = 1;
-
 // The answers of the page's dialog.
 constexpr int kAnsweredNo = 0;
 constexpr int kAnsweredYes = 1;
@@ -57,14 +53,7 @@ WebHost::WebHost() : rgba_(kPixelCount) {
 int WebHost::Run(const HostedGame& game) {
   page_host = this;
   trace_ = korvela_page_started() != 0;
-  int status = kFailureStatus;
-  try {
-    status = game(*this);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "korvela: the game stopped: %s\n", failure.what());
-  } catch (...) {
-    std::fprintf(stderr, "korvela: the game stopped on an unknown failure\n");
-  }
+  const int status = RunHostedGame(game, *this);
   // The canvas keeps the picture of the moment the game ended.
   if (picture_ != nullptr) Present(*picture_);
   TraceLine("ended " + std::to_string(status));

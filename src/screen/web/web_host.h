@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +16,6 @@ namespace korvela {
 
 class WebHost : public Host {
  public:
-  // The game as the host runs it: it plays until the program ends and returns the exit status.
-  using HostedGame = std::function<int(Host&)>;
-
   WebHost();
 
   // Plays the game on the page until it ends, then shows the end under the canvas. The game's
