@@ -228,6 +228,20 @@ check_repeat_x_on() {
   repeat_check on
 }
 
+# Walks from the start of exploration along the last row's way, to the cell whose step south meets
+# the report. Sets ROW61_SCRIPT to the renderer's tokens of the game so far, and ROW61_SIDE to
+# the side step that stays on the last row.
+walk_to_row61() {
+  local route to_row61
+  route=$("$E2E_MAP" walk61) || fail "no walk to row 61"
+  to_row61=$(echo "$route" | head -n 1)
+  ROW61_SIDE=$(echo "$route" | tail -n 1)
+  # shellcheck disable=SC2086  # key names
+  walk $to_row61
+  # shellcheck disable=SC2086
+  ROW61_SCRIPT="$exploring_tokens $(paced $to_row61)"
+}
+
 # The box's window id, once the report is shown.
 wait_for_box() {
   local tries box
@@ -249,14 +263,8 @@ check_error_report() {
   start_x
   start_game
   start_exploring
-  local route to_row61 side
-  route=$("$E2E_MAP" walk61) || fail "no walk to row 61"
-  to_row61=$(echo "$route" | head -n 1)
-  side=$(echo "$route" | tail -n 1)
-  # shellcheck disable=SC2086  # key names
-  walk $to_row61
-  # shellcheck disable=SC2086
-  local script="$exploring_tokens $(paced $to_row61)"
+  walk_to_row61
+  local script=$ROW61_SCRIPT side=$ROW61_SIDE
 
   # The step south off the last row: the box, its title and its three lines; Yes goes on with the
   # view where it was.

@@ -84,13 +84,8 @@ check_error_box() {
   start_x
   start_game
   start_exploring
-  local route to_row61
-  route=$("$E2E_MAP" walk61) || fail "no walk to row 61"
-  to_row61=$(echo "$route" | head -n 1)
-  # shellcheck disable=SC2086  # key names
-  walk $to_row61
-  # shellcheck disable=SC2086
-  local script="$exploring_tokens $(paced $to_row61)"
+  walk_to_row61
+  local script=$ROW61_SCRIPT
 
   type_keys 20 Down
   local box
