@@ -155,12 +155,14 @@ cpu_share() {
   echo $(((after - before) * 100 / ($(getconf CLK_TCK) * seconds)))
 }
 
-# Standing still in exploration, --unpaced runs the passes back to back on a whole core, and the
-# paced default rests between the copies that can reach the screen: well under a core (about
-# 15 %, 35 % under ThreadSanitizer).
+# Standing still in exploration, --unpaced runs the passes back to back and never rests, and the
+# paced default rests between the copies that can reach the screen, about once a copy (30 times a
+# second). The check counts the rests the window's trace reports at the end, which no load on the
+# machine changes; the processor time is shown beside it, and its targets are the benchmark's
+# (bench/window_figures.sh).
 check_unpaced() {
   start_x
-  local option share paced_share
+  local option share rests
   for option in --unpaced ""; do
     # shellcheck disable=SC2086  # no option is no word
     start_game "$KORVELA" $option
@@ -170,15 +172,17 @@ check_unpaced() {
     sleep 0.5
     still_running
     share=$(cpu_share 2)
-    note "korvela ${option:-(paced)} standing in exploration: $share % of a core"
     close_window
     wait_for_end 1000
     expect_status 0
+    rests=$(sed -n 's/^trace: [0-9]* game rested \([0-9]*\)\r\?$/\1/p' "$trace")
+    [[ -n $rests ]] || fail "the trace does not say how often the game rested"
+    note "korvela ${option:-(paced)}: rested $rests times, $share % of a core standing in exploration"
     if [[ -n $option ]]; then
-      ((share >= 90)) || fail "--unpaced used only $share % of a core"
+      ((rests == 0)) || fail "--unpaced, the game rested $rests times"
     else
-      paced_share=$share
+      # In the 2 s standing still alone, about 60 copies were presented.
+      ((rests >= 30)) || fail "paced, the game rested only $rests times"
     fi
   done
-  ((paced_share <= 60)) || fail "paced, the game used $paced_share % of a core"
 }

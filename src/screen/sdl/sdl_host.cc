@@ -53,6 +53,7 @@ void SdlHost::Pace(Picture& picture, ServiceCall call) {
     if (look.deliver) exchange_.Deliver(picture, pacer_.keys_finished());
     if (look.decision.run) return;
     // A key, a close, a request for a copy or the window's return wakes the rest early.
+    rests_.fetch_add(1, std::memory_order_relaxed);
     keys_.WaitForActivityUntil(std::chrono::steady_clock::time_point(look.decision.rest_until));
     if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
     if (exchange_.CopyWanted()) exchange_.Deliver(picture, pacer_.keys_finished());

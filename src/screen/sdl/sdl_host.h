@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -41,6 +42,8 @@ class SdlHost : public Host {
   bool closing() const { return closing_.load(); }
   bool game_ended() const { return game_ended_.load(); }
   int exit_status() const { return exit_status_; }
+  // How many times the paced game has rested so far: never, unpaced.
+  uint64_t rests() const { return rests_.load(std::memory_order_relaxed); }
   // The report the game thread is waiting on, if any that is not answered yet.
   std::optional<ErrorReport> PendingReport();
   void AnswerReport(ErrorAnswer answer);
@@ -63,6 +66,7 @@ class SdlHost : public Host {
   Pacer pacer_;  // game thread only
   std::atomic<bool> closing_{false};
   std::atomic<bool> game_ended_{false};
+  std::atomic<uint64_t> rests_{0};
   int exit_status_ = 0;  // written before game_ended_ is set
 
   // The event types by which the game thread wakes the window: a report to show, the game ended.

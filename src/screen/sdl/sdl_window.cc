@@ -179,6 +179,8 @@ void SdlWindow::Run(SdlHost& host) {
       awaiting = false;
     }
   }
+  // How the game went with its rests, for a check of the pacing that needs no clock.
+  if (trace_.enabled()) trace_.Line(SDL_GetTicks64(), "game rested " + std::to_string(host.rests()));
 }
 
 bool SdlWindow::TakeAndPresent(SdlHost& host) {
