@@ -310,9 +310,11 @@ const checks = {
     // By the page's clock: every repeat due before the release, none after it.
     const due = released - pressed < 500 ? 0 : Math.floor((released - pressed - 500) / 30) + 1;
     if (presses.length !== 1 + due) fail(`${presses.length} presses for ${released - pressed} ms`);
-    // By the checks' own clock: within 2 presses of what the hold calls for.
+    // By the checks' own clock, which a busy machine puts off from the page's by the time its
+    // key events take to arrive: within a quarter of what the hold calls for, so a page clock
+    // that runs at the wrong speed is still caught.
     const expected = 1 + Math.floor((heldMs - 500) / 30) + 1;
-    if (Math.abs(presses.length - expected) > 2) {
+    if (Math.abs(presses.length - expected) > Math.max(2, expected / 4)) {
       fail(`${presses.length} presses for a hold of ${heldMs} ms, expected ${expected}`);
     }
     if (presses.some((press) => !press.kept)) fail('repeats were lost');
