@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-# One window check per two cores, at most four: each game draws without pause.
+# One window check per two cores, at most four: each runs a game and an X server of its own.
 window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
 runs=("${@:-address thread}")
 read -r -a runs <<<"${runs[*]}"

@@ -7,8 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The includes point down the order of the folders: read from the sources, before any build.
 "$root/tools/check_layers.sh"
 jobs=$(nproc)
-# Every game in the window checks draws without pause on a core of its own, and the checks time
-# what the window shows: they run a few at a time, one per two cores.
+# Every window check runs a game and an X server of its own, and the checks time what the window
+# shows: they run a few at a time, one per two cores.
 window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
