@@ -5,14 +5,8 @@
 #
 #   bench/soak.sh [SECONDS]     (default 600; not part of the test command)
 set -euo pipefail
-bench=$(cd "$(dirname "$0")" && pwd)
-KORVELA_BUILD_DIR=${KORVELA_BUILD:-$bench/../build-bench}
-# shellcheck source=../tests/e2e/lib.sh
-source "$bench/../tests/e2e/lib.sh"
-korvela=$KORVELA
-bare=$KORVELA_BUILD_DIR/bin/korvela_bare_window
-view_match=$KORVELA_BUILD_DIR/bin/korvela_view_match
-first_frame=$KORVELA_BUILD_DIR/bin/korvela_first_frame
+# shellcheck source-path=SCRIPTDIR source=programs.sh
+source "$(dirname "$0")/programs.sh"
 seconds=${1:-600}
 readonly kSampleSeconds=10
 

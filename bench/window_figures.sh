@@ -8,14 +8,8 @@
 #
 # Uses build-bench (or KORVELA_BUILD). Exit status 1 when a figure misses its bound.
 set -euo pipefail
-bench=$(cd "$(dirname "$0")" && pwd)
-KORVELA_BUILD_DIR=${KORVELA_BUILD:-$bench/../build-bench}
-# shellcheck source=../tests/e2e/lib.sh
-source "$bench/../tests/e2e/lib.sh"
-korvela=$KORVELA
-bare=$KORVELA_BUILD_DIR/bin/korvela_bare_window
-view_match=$KORVELA_BUILD_DIR/bin/korvela_view_match
-first_frame=$KORVELA_BUILD_DIR/bin/korvela_first_frame
+# shellcheck source-path=SCRIPTDIR source=programs.sh
+source "$(dirname "$0")/programs.sh"
 
 checks=("$@")
 ((${#checks[@]})) || checks=(held memory startup cpu latency)

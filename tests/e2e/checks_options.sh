@@ -121,17 +121,8 @@ check_start_fullscreen() {
   local x y w h
   read -r x y w h < <(window_geometry)
   [[ "$x $y $w $h" == "0 0 1280 960" ]] || fail "--fullscreen: the window is $w x $h at ($x, $y)"
-  render title "$title_tokens"
-  shots full 3
-  local result
-  result=$("$E2E_PIXELS" "$work/title.ppm" --scale 2 "$work"/full-[1-3].ppm) ||
-    fail "--fullscreen: $result"
-  note "--fullscreen covers the 1280 x 960 screen: $result"
-  type_keys 20 alt+Return
-  sleep 0.5
-  read -r x y w h < <(window_geometry)
-  [[ "$w x $h" == "640 x 480" ]] || fail "Alt+Enter after --fullscreen gave $w x $h"
-  expect_picture windowed "$title_tokens"
+  expect_title_doubled "--fullscreen covers the 1280 x 960 screen"
+  switch_back_to_window "Alt+Enter after --fullscreen"
   type_keys 20 alt+Return
   sleep 0.5
   read -r x y w h < <(window_geometry)

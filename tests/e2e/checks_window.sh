@@ -129,6 +129,26 @@ check_resize() {
   expect_status 0
 }
 
+# expect_title_doubled WHAT: the screen shows the title at 2 x 2 per pixel in 3 screenshots.
+expect_title_doubled() {
+  local what=$1 result
+  render title "$title_tokens"
+  shots full 3
+  result=$("$E2E_PIXELS" "$work/title.ppm" --scale 2 "$work"/full-[1-3].ppm) ||
+    fail "$what: $result"
+  note "$what: $result"
+}
+
+# switch_back_to_window WHAT: Alt+Enter in fullscreen gives the 640 x 480 window with the title.
+switch_back_to_window() {
+  local what=$1 x y w h
+  type_keys 20 alt+Return
+  sleep 0.5
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "640 x 480" ]] || fail "$what gave $w x $h"
+  expect_picture windowed "$title_tokens"
+}
+
 # Alt+Enter switches to fullscreen and back, and no key of it reaches the game.
 check_fullscreen() {
   start_x 1280x960
@@ -143,17 +163,8 @@ check_fullscreen() {
   sleep 0.5
   read -r x y w h < <(window_geometry)
   [[ "$w x $h" == "1280 x 960" ]] || fail "fullscreen is $w x $h"
-  render title "$title_tokens"
-  shots full 3
-  local result
-  result=$("$E2E_PIXELS" "$work/title.ppm" --scale 2 "$work"/full-[1-3].ppm) ||
-    fail "fullscreen: $result"
-  note "fullscreen 1280 x 960 at ($x, $y): $result"
-  type_keys 20 alt+Return
-  sleep 0.5
-  read -r x y w h < <(window_geometry)
-  [[ "$w x $h" == "640 x 480" ]] || fail "back from fullscreen at $w x $h"
-  expect_picture windowed "$title_tokens"
+  expect_title_doubled "fullscreen 1280 x 960 at ($x, $y)"
+  switch_back_to_window "Alt+Enter back from fullscreen"
   (($(trace_count 'fullscreen (on|off)') == 2)) || fail "the trace shows no two switches"
   (($(trace_count ' key ') == 0)) || fail "a key reached the game: $(grep ' key ' "$trace")"
   note "Alt+Enter put no key into the buffer"
