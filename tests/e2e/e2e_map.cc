@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "world/cell_geometry.h"
-#include "world/walks.h"
+#include "support/walks.h"
 
 namespace korvela {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "game/game.h"
 #include "world/cell_geometry.h"
-#include "world/walks.h"
+#include "support/walks.h"
 
 namespace korvela::fuzz {
 namespace {

@@ -1,6 +1,6 @@
 // The window's key table: the PC BIOS codes each key gives, with and without Shift, Caps Lock
 // and Num Lock.
-#include "screen/sdl/key_translation.h"
+#include "platform/sdl/key_translation.h"
 
 #include <gtest/gtest.h>
 
