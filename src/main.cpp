@@ -40,7 +40,8 @@ int RunProgram(const korvela::Options& options) {
 
   // Paced, the default, the game rests while nothing it draws could reach the screen; unpaced,
   // its passes run back to back, as the benchmarks of the passes measure them.
-  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced);
+  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced,
+                        window.trace());
   std::thread game([&host] {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });

@@ -1,5 +1,8 @@
 // Start-up and the fixed order of the phases; the game thread's whole run.
 #include "game/game.h"
+
+#include <memory>
+
 #include "world/cell_geometry.h"
 
 namespace korvela {
@@ -29,8 +32,9 @@ int RunGame(ScreenServices& services) {
 }
 
 int RunGame(Host& host) {
-  ScreenServices services(host);
-  return RunGame(services);
+  // Off the stack, which is small on some hosts (a page's): the services hold the whole picture.
+  const auto services = std::make_unique<ScreenServices>(host);
+  return RunGame(*services);
 }
 
 }  // namespace korvela

@@ -48,6 +48,13 @@ PaceTime Pacer::NextCopy(const CopySchedule& schedule) const {
   return published > served_copy_ ? published : schedule.After(served_copy_);
 }
 
+bool Pacer::TakeCopy(PaceTime now, const CopySchedule& schedule) {
+  if (!schedule.visible() || now < NextCopy(schedule)) return false;
+  served_copy_ = now;
+  ++copies_;
+  return true;
+}
+
 Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing,
                       ServiceCall call) {
   if (resting_) {
@@ -67,22 +74,15 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   }
 
   Look look;
-  const bool visible = schedule.visible();
-  PaceTime next_copy = NextCopy(schedule);
-  if (visible && now >= next_copy) {
-    // The run-up ends at the copy: the game gives it at once, without waiting for the window to
-    // wake up and ask for it.
-    // The next copy is the window's next one, or one interval on should the window lag.
-    look.deliver = true;
-    served_copy_ = now;
-    ++copies_;
-    next_copy = NextCopy(schedule);
-  }
+  // The run-up ends at the copy: the game gives it at once, without waiting for the window to
+  // wake up and ask for it. The next copy is then the window's next one, or one interval on
+  // should the window lag.
+  look.deliver = TakeCopy(now, schedule);
   look.decision = DecidePace(
       {.now = now,
-       .next_copy = next_copy,
+       .next_copy = NextCopy(schedule),
        .run_up = RunUp(pass_, copies_) + lateness_,
-       .visible = visible,
+       .visible = schedule.visible(),
        // Keys are handled, one per pass, until the pass that took the
        // last of them has ended: its step is drawn at once, as unpaced.
        .keys_to_handle = keys.waiting || keys.taken != keys_at_poll_ || polls_after_wait_ > 0,

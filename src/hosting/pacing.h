@@ -110,6 +110,9 @@ class Pacer {
     PaceDecision decision;
   };
   Look At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing, ServiceCall call);
+  // Whether a copy falls due at `now` that the game has not given yet; if so it counts as given.
+  // At does this itself; a game that never rests (unpaced) asks only this.
+  bool TakeCopy(PaceTime now, const CopySchedule& schedule);
 
   // Run-ups vary so that the copies land at points spread over the whole pass: the least run-up,
   // which covers a late wake-up, and a part of the last pass's time that moves from copy to copy.

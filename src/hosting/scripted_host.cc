@@ -51,9 +51,9 @@ void ScriptedHost::Checkpoint(Picture&, ServiceCall call) {
 }
 
 void ScriptedHost::Advance(bool in_wait) {
-  // A script that ran out at an earlier checkpoint closes the window now, so its last key is
+  // A script that ran out at an earlier checkpoint closes the game now, so its last key is
   // still read.
-  if (script_.empty()) CloseWindow();
+  if (script_.empty()) CloseGame();
   while (!script_.empty()) {
     Action& action = script_.front();
     if (const auto* type = std::get_if<TypeKey>(&action)) {
@@ -69,13 +69,13 @@ void ScriptedHost::Advance(bool in_wait) {
     } else if (const auto* at = std::get_if<WaitCheckpoint>(&action)) {
       if (checkpoints_ < at->number) return;
     } else {
-      CloseWindow();
+      CloseGame();
     }
     script_.pop_front();
   }
 }
 
-void ScriptedHost::CloseWindow() {
+void ScriptedHost::CloseGame() {
   closed_ = true;
   throw ProgramEnd{0};
 }
@@ -83,10 +83,10 @@ void ScriptedHost::CloseWindow() {
 void ScriptedHost::Idle() {
   // A wait makes checkpoints, so a script held until a later one goes on by itself.
   if (!script_.empty() && std::holds_alternative<WaitCheckpoint>(script_.front())) return;
-  // A wait makes no polls, so a script held until more polls can never go on: close the window.
+  // A wait makes no polls, so a script held until more polls can never go on: close the game.
   if (!script_.empty()) {
     ran_dry_ = true;
-    CloseWindow();
+    CloseGame();
   }
 }
 
@@ -96,6 +96,10 @@ ErrorAnswer ScriptedHost::AskErrorReport(const ErrorReport& report) {
   const ErrorAnswer answer = answers_.front();
   answers_.pop_front();
   return answer;
+}
+
+void ScriptedHost::GameEnded(Picture& last_picture) noexcept {
+  last_picture_ = std::make_unique<Picture>(last_picture);
 }
 
 }  // namespace korvela

@@ -57,6 +57,9 @@ class Host {
   virtual void Idle() = 0;
   // Shows the report and blocks until it is answered; kUnavailable when it cannot be shown.
   virtual ErrorAnswer AskErrorReport(const ErrorReport& report) = 0;
+  // The services end, and with them the picture: the host sees it once more as the game left
+  // it. It lives no longer than this call, so a host that shows it afterwards keeps a copy.
+  virtual void GameEnded(Picture& /*last_picture*/) noexcept {}
 };
 
 }  // namespace korvela

@@ -9,28 +9,17 @@ std::string KeyText(Key key) {
 }
 
 bool KeyBuffer::Press(Key key) {
-  bool kept = false;
-  {
-    std::lock_guard lock(mutex_);
-    ++presses_;
-    if (size_ < kCapacity) {
-      keys_[(first_ + size_) % kCapacity] = key;
-      ++size_;
-      kept = true;
-    }
-    active_ = true;
-  }
-  activity_.notify_all();
-  return kept;
+  std::lock_guard lock(mutex_);
+  ++presses_;
+  if (size_ == kCapacity) return false;
+  keys_[(first_ + size_) % kCapacity] = key;
+  ++size_;
+  return true;
 }
 
 void KeyBuffer::PressWithoutKey() {
-  {
-    std::lock_guard lock(mutex_);
-    ++presses_;
-    active_ = true;
-  }
-  activity_.notify_all();
+  std::lock_guard lock(mutex_);
+  ++presses_;
 }
 
 std::optional<Key> KeyBuffer::Take() {
@@ -61,26 +50,6 @@ uint64_t KeyBuffer::PressCount() const {
 uint64_t KeyBuffer::TakeCount() const {
   std::lock_guard lock(mutex_);
   return taken_;
-}
-
-void KeyBuffer::Notify() {
-  {
-    std::lock_guard lock(mutex_);
-    active_ = true;
-  }
-  activity_.notify_all();
-}
-
-void KeyBuffer::WaitForActivity(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  activity_.wait_for(lock, timeout, [this] { return active_; });
-  active_ = false;
-}
-
-void KeyBuffer::WaitForActivityUntil(std::chrono::steady_clock::time_point until) {
-  std::unique_lock lock(mutex_);
-  activity_.wait_until(lock, until, [this] { return active_; });
-  active_ = false;
 }
 
 }  // namespace korvela

@@ -2,8 +2,6 @@
 // the game.
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -36,7 +34,7 @@ inline const std::string kDownText = KeyText(kDownKey);
 inline const std::string kLeftText = KeyText(kLeftKey);
 inline const std::string kRightText = KeyText(kRightKey);
 
-// Thread-safe. The host presses keys; the game takes them and waits for presses.
+// Thread-safe. The host presses keys; the game takes them and counts the presses.
 class KeyBuffer {
  public:
   static constexpr int kCapacity = 15;
@@ -56,17 +54,8 @@ class KeyBuffer {
   // Every key ever taken.
   uint64_t TakeCount() const;
 
-  // Wakes a game thread sleeping in WaitForActivity (a press does this by itself).
-  void Notify();
-  // Sleeps until a press or Notify since the last call, or until the timeout.
-  void WaitForActivity(std::chrono::milliseconds timeout);
-  // The same, until a moment on the steady clock.
-  void WaitForActivityUntil(std::chrono::steady_clock::time_point until);
-
  private:
   mutable std::mutex mutex_;
-  std::condition_variable activity_;
-  bool active_ = false;
   Key keys_[kCapacity];
   int first_ = 0;
   int size_ = 0;

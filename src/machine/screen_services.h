@@ -13,6 +13,10 @@ namespace korvela {
 class ScreenServices {
  public:
   explicit ScreenServices(Host& host) : host_(host), text_(picture_) {}
+  // The host sees the last picture before it goes.
+  ~ScreenServices() { host_.GameEnded(picture_); }
+  ScreenServices(const ScreenServices&) = delete;
+  ScreenServices& operator=(const ScreenServices&) = delete;
 
   // The switch to the 640 x 480 16-colour screen: a black picture, white on black text, the
   // cursor at row 1, column 1.
@@ -47,7 +51,6 @@ class ScreenServices {
 
   const Picture& picture() const { return picture_; }
   const TextGrid& text() const { return text_; }
-  Host& host() { return host_; }
 
  private:
   void Checkpoint() { host_.Checkpoint(picture_, ServiceCall::kDraw); }

@@ -63,12 +63,6 @@ constexpr NamedKeycode kNamedKeycodes[] = {
     {SDLK_KP_PLUS, "KeypadPlus"},
 };
 
-constexpr std::array<SDL_Keycode, 13> kModifierKeys = {
-    SDLK_LSHIFT,       SDLK_RSHIFT,     SDLK_LCTRL,       SDLK_RCTRL, SDLK_LALT,
-    SDLK_RALT,         SDLK_LGUI,       SDLK_RGUI,        SDLK_MODE,  SDLK_CAPSLOCK,
-    SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_APPLICATION,
-};
-
 // The key's name in the PC key table; empty for a key the table does not know.
 std::string_view NameOf(SDL_Keycode keycode) {
   for (const NamedKeycode& named : kNamedKeycodes) {
@@ -83,20 +77,11 @@ std::string_view NameOf(SDL_Keycode keycode) {
 
 }  // namespace
 
-bool IsModifierKey(SDL_Keycode keycode) {
-  for (SDL_Keycode modifier : kModifierKeys) {
-    if (keycode == modifier) return true;
-  }
-  return false;
-}
-
-Translation TranslateKey(SDL_Keycode keycode, Uint16 modifiers) {
+std::optional<Key> TranslateKey(SDL_Keycode keycode, Uint16 modifiers) {
   const KeyLocks locks = {.shift = (modifiers & KMOD_SHIFT) != 0,
                           .caps_lock = (modifiers & KMOD_CAPS) != 0,
                           .num_lock = (modifiers & KMOD_NUM) != 0};
-  const std::optional<Key> key = PcKeyCodes(NameOf(keycode), locks);
-  if (!key) return {};
-  return {PressKind::kKey, *key};
+  return PcKeyCodes(NameOf(keycode), locks);
 }
 
 }  // namespace korvela

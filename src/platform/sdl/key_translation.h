@@ -10,23 +10,10 @@
 
 namespace korvela {
 
-// What one key-down does to the key buffer.
-enum class PressKind {
-  kKey,         // a key with codes: it goes into the buffer and may repeat
-  kWithoutKey,  // a lone modifier or a key with no PC code: it ends a wait and leaves nothing
-};
-
-struct Translation {
-  PressKind kind = PressKind::kWithoutKey;
-  Key key;
-};
-
 // The codes a US keyboard's BIOS gives the key, with Shift and Caps Lock choosing the character
-// of letters, digits and punctuation. Ctrl and Alt are not looked at: the game reads only the
-// plain keys.
-Translation TranslateKey(SDL_Keycode keycode, Uint16 modifiers);
-
-// Shift, Ctrl, Alt, the GUI keys and the lock keys.
-bool IsModifierKey(SDL_Keycode keycode);
+// of letters, digits and punctuation; nothing for a key without codes (a lone modifier, a lock
+// key, a key a PC lacks), which is a press without a key. Ctrl and Alt are not looked at: the game
+// reads only the plain keys.
+std::optional<Key> TranslateKey(SDL_Keycode keycode, Uint16 modifiers);
 
 }  // namespace korvela

@@ -1,18 +1,13 @@
-// The real program's host: frame handoff, closing, the error report's handoff, the game thread.
+// The real program's host: copies, rests and closing for the paced loop, the error report's
+// handoff, the game thread.
 #include "platform/sdl/sdl_host.h"
 
-#include <chrono>
-#include <cstdio>
+#include <string>
 
 namespace korvela {
-namespace {
 
-// The game thread waits in slices this long, so it answers the window's requests in time.
-constexpr std::chrono::milliseconds kIdleSlice{10};
-
-}  // namespace
-
-SdlHost::SdlHost(Pacing pacing) : pacing_(pacing) {
+SdlHost::SdlHost(Pacing pacing, Trace trace)
+    : trace_(std::move(trace)), loop_(*this, pacing, schedule_, keys_) {
   const Uint32 first = SDL_RegisterEvents(2);
   if (first != static_cast<Uint32>(-1)) {
     report_event_ = first;
@@ -20,54 +15,38 @@ SdlHost::SdlHost(Pacing pacing) : pacing_(pacing) {
   }
 }
 
-bool SdlHost::Wake(Uint32 event_type) {
+bool SdlHost::WakeWindow(Uint32 event_type) {
   if (event_type == 0) return false;
   SDL_Event event{};
   event.type = event_type;
   return SDL_PushEvent(&event) == 1;
 }
 
-void SdlHost::Checkpoint(Picture& picture, ServiceCall call) {
-  if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
-  const bool paced = pacing_ == Pacing::kPaced;
-  if (call == ServiceCall::kPoll) {
-    // Once a pass: the count of keys whose pass has ended goes with every copy, for the trace.
-    if (paced) {
-      pacer_.AtPoll(PaceNow(), keys_.TakeCount());
-    } else {
-      pacer_.CountPoll(keys_.TakeCount());
-    }
+bool SdlHost::HandOver(Picture& picture) {
+  if (!picture.TakeChanged()) return false;
+  // The window takes the copy at its next present by itself: waking it with an event would make
+  // the game thread wait on the event queue and the display while the window draws.
+  exchange_.Give(picture);
+  const uint64_t keys = loop_.keys_finished();
+  if (keys != keys_in_copies_) {
+    keys_in_copies_ = keys;
+    // The first copy that shows the pass of a key: the latency's end, presented by the window
+    // at once (it wakes for the moment at which the game gives it).
+    trace_.Line(SDL_GetTicks64(), "copy after keys " + std::to_string(keys));
   }
-  if (exchange_.CopyWanted()) {
-    // The window takes the copy a moment later by itself: waking it with an event would make the
-    // game thread wait on the event queue and the display while the window draws.
-    exchange_.Deliver(picture, pacer_.keys_finished());
-  }
-  if (paced && pacer_.TimeToLook(call)) Pace(picture, call);
+  return true;
 }
 
-void SdlHost::Pace(Picture& picture, ServiceCall call) {
-  for (;;) {
-    const Pacer::Look look = pacer_.At(PaceNow(), schedule_, {keys_.Size() > 0, keys_.TakeCount()},
-                                       closing_.load(std::memory_order_relaxed), call);
-    if (look.deliver) exchange_.Deliver(picture, pacer_.keys_finished());
-    if (look.decision.run) return;
-    // A key, a close, a request for a copy or the window's return wakes the rest early.
-    rests_.fetch_add(1, std::memory_order_relaxed);
-    keys_.WaitForActivityUntil(std::chrono::steady_clock::time_point(look.decision.rest_until));
-    if (closing_.load(std::memory_order_relaxed)) throw ProgramEnd{0};
-    if (exchange_.CopyWanted()) exchange_.Deliver(picture, pacer_.keys_finished());
-  }
+void SdlHost::RestUntil(PaceTime until) {
+  wakeup_.RestUntil(std::chrono::steady_clock::time_point(until));
 }
-
-void SdlHost::Idle() { keys_.WaitForActivity(kIdleSlice); }
 
 ErrorAnswer SdlHost::AskErrorReport(const ErrorReport& report) {
   std::unique_lock lock(report_mutex_);
   if (closing_) throw ProgramEnd{0};
   pending_report_ = report;
   answer_.reset();
-  if (!Wake(report_event_)) {
+  if (!WakeWindow(report_event_)) {
     // With no way to tell the window, the report goes to standard error and play goes on.
     pending_report_.reset();
     return ErrorAnswer::kUnavailable;
@@ -101,13 +80,13 @@ void SdlHost::RequestClose() {
     closing_ = true;
   }
   report_answered_.notify_all();
-  keys_.Notify();
+  wakeup_.Notify();
 }
 
 void SdlHost::RunGameThread(const HostedGame& game) {
   exit_status_ = RunHostedGame(game, *this);
   game_ended_ = true;
-  Wake(end_event_);
+  WakeWindow(end_event_);
 }
 
 }  // namespace korvela

@@ -10,22 +10,27 @@
 #include <mutex>
 #include <optional>
 
-#include "hosting/frame_exchange.h"
-#include "machine/host.h"
+#include "hosting/copy_exchange.h"
+#include "hosting/key_input.h"
+#include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
+#include "hosting/trace.h"
+#include "hosting/wakeup.h"
+#include "machine/host.h"
 
 namespace korvela {
 
-class SdlHost : public Host {
+class SdlHost : public Host, private PacedLoop::Platform {
  public:
   // Registers the SDL events by which the game thread wakes the main thread. Paced, the game
-  // thread runs only while its work can reach the screen; unpaced, it never rests.
-  explicit SdlHost(Pacing pacing = Pacing::kPaced);
+  // thread runs only while its work can reach the screen; unpaced, it never rests. `trace` is
+  // the window's.
+  explicit SdlHost(Pacing pacing = Pacing::kPaced, Trace trace = {});
 
   // Game thread.
   KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture& picture, ServiceCall call) override;
-  void Idle() override;
+  void Checkpoint(Picture& picture, ServiceCall call) override { loop_.Checkpoint(picture, call); }
+  void Idle() override { loop_.Idle(); }
   // Hands the report to the main thread, which owns the message box, and blocks until it is
   // answered. Closing the window meanwhile ends the program as it does anywhere else.
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
@@ -33,9 +38,13 @@ class SdlHost : public Host {
   void RunGameThread(const HostedGame& game);
 
   // Main thread.
-  FrameExchange& exchange() { return exchange_; }
+  // The window's keys go in here.
+  KeyInput& input() { return input_; }
+  CopyExchange& exchange() { return exchange_; }
   // When the window presents its next copy and whether it can be seen: the paced game's clock.
   CopySchedule& schedule() { return schedule_; }
+  // The window can or cannot be seen again: a resting game hears of it at once.
+  void Wake() { wakeup_.Notify(); }
   // The window was closed (or the program got SIGINT or SIGTERM): the game thread ends at its
   // next checkpoint.
   void RequestClose();
@@ -43,7 +52,7 @@ class SdlHost : public Host {
   bool game_ended() const { return game_ended_.load(); }
   int exit_status() const { return exit_status_; }
   // How many times the paced game has rested so far: never, unpaced.
-  uint64_t rests() const { return rests_.load(std::memory_order_relaxed); }
+  uint64_t rests() const { return loop_.rests(); }
   // The report the game thread is waiting on, if any that is not answered yet.
   std::optional<ErrorReport> PendingReport();
   void AnswerReport(ErrorAnswer answer);
@@ -53,20 +62,26 @@ class SdlHost : public Host {
   }
 
  private:
-  // Whether the main thread was woken: false when the event could not be sent.
-  bool Wake(Uint32 event_type);
-  // The paced checkpoint's look: hands over the copy that is due and rests while nothing the
-  // game draws could reach the screen.
-  void Pace(Picture& picture, ServiceCall call);
+  // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
+  PaceTime Now() override { return PaceNow(); }
+  bool HandOver(Picture& picture) override;
+  void RestUntil(PaceTime until) override;
+  bool Closing() const override { return closing_.load(std::memory_order_relaxed); }
 
-  const Pacing pacing_;
+  // Whether the main thread was woken: false when the event could not be sent.
+  bool WakeWindow(Uint32 event_type);
+
+  const Trace trace_;
   KeyBuffer keys_;
-  FrameExchange exchange_;
+  Wakeup wakeup_;
+  KeyInput input_{keys_, trace_, &wakeup_};  // main thread only
+  CopyExchange exchange_{PixelOrder::kArgb8888};
   CopySchedule schedule_;
-  Pacer pacer_;  // game thread only
+  PacedLoop loop_;  // game thread only
+  // The keys whose pass the last copy given shows, for the trace.
+  uint64_t keys_in_copies_ = 0;  // game thread only
   std::atomic<bool> closing_{false};
   std::atomic<bool> game_ended_{false};
-  std::atomic<uint64_t> rests_{0};
   int exit_status_ = 0;  // written before game_ended_ is set
 
   // The event types by which the game thread wakes the window: a report to show, the game ended.

@@ -9,13 +9,14 @@
 
 #include "hosting/pixel_conversion.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/stderr_trace.h"
 
 namespace korvela {
 namespace {
 
-// The game answers a request at its next service call, within microseconds; the window looks
-// for the copy this much later.
-constexpr PaceTime kTakeDelay = std::chrono::milliseconds(2);
+// A copy that is not there at its moment (the game is inside a long step) is looked for once more
+// this much later.
+constexpr PaceTime kLookAgainDelay = std::chrono::milliseconds(2);
 
 constexpr int kPitch = kScreenWidth * 4;
 
@@ -43,6 +44,8 @@ const char* AnswerName(ErrorAnswer answer, int button) {
 }
 
 }  // namespace
+
+SdlWindow::SdlWindow() : trace_(StandardErrorTrace()) {}
 
 SdlWindow::~SdlWindow() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -83,9 +86,8 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   }
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
-  argb_.resize(kPixelCount);
   SDL_ShowWindow(window_);
-  Present(frame_);
+  Present();
   if (trace_.enabled()) {
     trace_.Line(SDL_GetTicks64(), "window " + std::to_string(scale * kScreenWidth) + " x " +
                                       std::to_string(scale * kScreenHeight) +
@@ -129,69 +131,56 @@ void SdlWindow::Run(SdlHost& host) {
   // wake-up comes. It is on the steady clock that the game paces itself by.
   next_copy_ = PaceNow() + kCopyInterval;
   UpdateVisibility(host);
-  // When to look for the copy just asked for (none awaited when not awaiting).
-  bool awaiting = false;
-  PaceTime take_at{0};
   while (!host.game_ended()) {
-    PaceTime now = PaceNow();
-    PaceTime deadline = next_copy_;
-    if (awaiting && take_at < deadline) deadline = take_at;
-    // Whole milliseconds, rounded up: the window wakes just after the copy is due, when a paced
-    // game has already given it.
-    int64_t wait_ms = deadline > now ? (deadline - now + std::chrono::microseconds(999)) /
-                                           std::chrono::milliseconds(1)
-                                     : 0;
-    if (repeat_.active()) {
-      const uint64_t ticks = SDL_GetTicks64();
-      const uint64_t due = repeat_.next_due();
-      wait_ms = std::min<int64_t>(wait_ms, due > ticks ? static_cast<int64_t>(due - ticks) : 0);
-    }
-
-    SDL_Event event;
-    const bool got_event = wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms))
-                                       : SDL_PollEvent(&event);
-    if (got_event) {
-      Handle(event, host);
-      while (SDL_PollEvent(&event)) Handle(event, host);
-    }
-
-    PressRepeats(SDL_GetTicks64(), host);
-    now = PaceNow();
-    if (now >= next_copy_) {
-      while (next_copy_ <= now) next_copy_ += kCopyInterval;
-      host.schedule().Publish(next_copy_, visible_);
-      // Nothing is copied for a window that cannot be seen. A paced game has given the copy by
-      // now; otherwise the window asks for it.
-      if (visible_ && !TakeAndPresent(host)) {
-        host.exchange().RequestCopy();
-        // A game thread sleeping in a wait answers the request when it wakes.
-        host.Keys().Notify();
-        awaiting = true;
-        take_at = now + kTakeDelay;
-      }
-    }
-    if (awaiting && TakeAndPresent(host)) {
-      awaiting = false;
-    } else if (awaiting && now >= take_at) {
-      // The game is inside a long step; its copy is shown after the next request.
-      awaiting = false;
-    }
+    TakeEvents(host);
+    host.input().PressDue(SDL_GetTicks64());
+    PresentCopies(host);
   }
   // How the game went with its rests, for a check of the pacing that needs no clock.
   if (trace_.enabled()) trace_.Line(SDL_GetTicks64(), "game rested " + std::to_string(host.rests()));
 }
 
-bool SdlWindow::TakeAndPresent(SdlHost& host) {
-  uint64_t keys_handled = 0;
-  if (!host.exchange().TakeFresh(frame_, keys_handled)) return false;
-  Present(frame_);
-  if (keys_handled != keys_shown_) {
-    keys_shown_ = keys_handled;
-    // The first copy on the screen that shows the pass of a key: the latency's end.
-    if (trace_.enabled()) {
-      trace_.Line(SDL_GetTicks64(), "presented keys " + std::to_string(keys_handled));
-    }
+void SdlWindow::TakeEvents(SdlHost& host) {
+  const PaceTime now = PaceNow();
+  PaceTime deadline = next_copy_;
+  if (looking_again_ && look_again_at_ < deadline) deadline = look_again_at_;
+  // Whole milliseconds, rounded up: the window wakes just after the copy is due, when the game
+  // has already given it.
+  int64_t wait_ms = deadline > now ? (deadline - now + std::chrono::microseconds(999)) /
+                                         std::chrono::milliseconds(1)
+                                   : 0;
+  const KeyInput& input = host.input();
+  if (input.repeating()) {
+    const uint64_t ticks = SDL_GetTicks64();
+    const uint64_t due = input.next_press();
+    wait_ms = std::min<int64_t>(wait_ms, due > ticks ? static_cast<int64_t>(due - ticks) : 0);
   }
+  SDL_Event event;
+  const bool got_event = wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms))
+                                     : SDL_PollEvent(&event);
+  if (!got_event) return;
+  Handle(event, host);
+  while (SDL_PollEvent(&event)) Handle(event, host);
+}
+
+void SdlWindow::PresentCopies(SdlHost& host) {
+  const PaceTime now = PaceNow();
+  if (now >= next_copy_) {
+    while (next_copy_ <= now) next_copy_ += kCopyInterval;
+    host.schedule().Publish(next_copy_, visible_);
+    // Nothing is copied for a window that cannot be seen.
+    looking_again_ = visible_ && !TakeAndPresent(host);
+    look_again_at_ = now + kLookAgainDelay;
+    return;
+  }
+  // A copy given late is shown as soon as it comes, up to the second look; a picture that stood
+  // still gives none, and the window keeps what it shows.
+  if (looking_again_ && (TakeAndPresent(host) || now >= look_again_at_)) looking_again_ = false;
+}
+
+bool SdlWindow::TakeAndPresent(SdlHost& host) {
+  if (!host.exchange().TakeFresh(pixels_)) return false;
+  Present();
   return true;
 }
 
@@ -203,8 +192,7 @@ void SdlWindow::UpdateVisibility(SdlHost& host) {
   host.schedule().Publish(next_copy_, visible_);
   if (!changed) return;
   trace_.Line(SDL_GetTicks64(), visible ? "window seen" : "window unseen");
-  // A resting game hears of it at once.
-  host.Keys().Notify();
+  host.Wake();
 }
 
 void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
@@ -216,12 +204,11 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       HandleKeyDown(event.key, host);
       return;
     case SDL_KEYUP:
-      if (repeat_.Holds(event.key.keysym.sym))
-        EndRepeat(EventTime(event.key.timestamp), "release", host);
+      host.input().Up(event.key.keysym.sym, EventTime(event.key.timestamp));
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        EndRepeat(EventTime(event.window.timestamp), "focus lost", host);
+        host.input().FocusLost(EventTime(event.window.timestamp));
       } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         host.RequestClose();
       } else {
@@ -241,24 +228,14 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
     trace_.Line(time, "system repeat ignored");
     return;
   }
-  // Another key going down ends the repeat of the one held before.
-  PressRepeats(time, host);
-  repeat_.Stop();
-
   const SDL_Keycode keycode = event.keysym.sym;
   if (IsEnter(keycode) && (event.keysym.mod & KMOD_ALT) != 0) {
     // The window's own key: it never reaches the game.
+    host.input().OtherKeyDown(time);
     ToggleFullscreen();
     return;
   }
-  const Translation translation = TranslateKey(keycode, event.keysym.mod);
-  if (IsModifierKey(keycode) || translation.kind == PressKind::kWithoutKey) {
-    host.Keys().PressWithoutKey();
-    trace_.Line(time, "press without key");
-    return;
-  }
-  trace_.KeyPress(time, translation.key, host.Keys().Press(translation.key), false);
-  repeat_.Start(keycode, translation.key, time);
+  host.input().Down(keycode, TranslateKey(keycode, event.keysym.mod), time);
 }
 
 void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
@@ -283,26 +260,13 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
   }
 }
 
-void SdlWindow::PressRepeats(uint64_t time, SdlHost& host) {
-  uint64_t due = repeat_.next_due();
-  const int count = repeat_.TakeDue(time);
-  for (int i = 0; i < count; ++i, due += KeyRepeat::kIntervalMs) {
-    trace_.KeyPress(due, repeat_.key(), host.Keys().Press(repeat_.key()), true);
-  }
-}
-
-void SdlWindow::EndRepeat(uint64_t time, const char* why, SdlHost& host) {
-  PressRepeats(time, host);
-  repeat_.Stop();
-  trace_.Line(time, why);
-}
-
 void SdlWindow::ShowErrorReport(SdlHost& host) {
   const std::optional<ErrorReport> report = host.PendingReport();
   // After a close the game thread stops waiting for its answer by itself.
   if (!report || host.closing()) return;
-  // The box takes the player's attention: a key held when it opens does not go on repeating.
-  repeat_.Stop();
+  // The box takes the player's attention: a key held when it opens does not go on repeating,
+  // and keys typed into it do not repeat.
+  host.input().SetReportOpen(true);
 
   const std::string title = report->Title();
   const std::string text = report->Text();
@@ -342,6 +306,7 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
   while (SDL_GetTicks64() < drain_end && SDL_WaitEventTimeout(&event, kQuietMs)) {
     Handle(event, host);
   }
+  host.input().SetReportOpen(false);
   host.AnswerReport(answer);
 }
 
@@ -352,9 +317,8 @@ void SdlWindow::ToggleFullscreen() {
   Redraw();
 }
 
-void SdlWindow::Present(const PixelArray& frame) {
-  ConvertPixels(frame, argb_.data(), PixelOrder::kArgb8888);
-  SDL_UpdateTexture(texture_, nullptr, argb_.data(), kPitch);
+void SdlWindow::Present() {
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPitch);
   Redraw();
 }
 

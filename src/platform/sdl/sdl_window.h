@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hosting/key_repeat.h"
 #include "hosting/pacing.h"
-#include "machine/picture.h"
+#include "hosting/trace.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/sdl/trace.h"
 
 namespace korvela {
 
@@ -26,7 +24,7 @@ struct WindowStart {
 
 class SdlWindow {
  public:
-  SdlWindow() = default;
+  SdlWindow();
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -37,11 +35,19 @@ class SdlWindow {
   bool Open(const WindowStart& start, std::string& error);
   // The window's icon: a square of palette indices, `size` pixels wide, row by row.
   void SetIcon(const uint8_t* indices, int size);
+  // The window's trace, which its host writes to as well.
+  const Trace& trace() const { return trace_; }
 
   // Runs the window until the game thread has ended, whatever ended it.
   void Run(SdlHost& host);
 
  private:
+  // Waits for events until the next thing the window must do (a copy, a repeat, a second look
+  // for a late copy), and handles every event that came.
+  void TakeEvents(SdlHost& host);
+  // At the copy's moment: presents the copy the game gave, and looks again a little later for
+  // one that is late.
+  void PresentCopies(SdlHost& host);
   void Handle(const SDL_Event& event, SdlHost& host);
   void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
   void HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host);
@@ -49,15 +55,12 @@ class SdlWindow {
   void UpdateVisibility(SdlHost& host);
   // Presents the copy the game gave, if there is a fresh one.
   bool TakeAndPresent(SdlHost& host);
-  // Gives the key buffer the repeats of the held key that fall due up to `time`.
-  void PressRepeats(uint64_t time, SdlHost& host);
-  // The held key went up or the window lost the focus at `time`: the repeat ends there.
-  void EndRepeat(uint64_t time, const char* why, SdlHost& host);
   void ShowErrorReport(SdlHost& host);
   void ToggleFullscreen();
 
-  void Present(const PixelArray& frame);
-  // Shows the last frame again, after an expose or a change of size.
+  // Puts the pixels into the texture and presents them.
+  void Present();
+  // Shows the texture again, after an expose or a change of size.
   void Redraw();
 
   // The scale asked for, or the largest one whose window the display's usable area holds.
@@ -68,15 +71,15 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  PixelArray frame_{};
-  std::vector<uint32_t> argb_;
-  KeyRepeat repeat_;
+  // The copy on the screen, as the texture takes it: black until the game gives one.
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kPixelCount, 0xFF000000);
   Trace trace_;
-  // The next copy, on the steady clock; whether a copy could be seen; the count of keys whose
-  // pass the last presented copy shows.
+  // The next copy, on the steady clock, and whether a copy could be seen.
   PaceTime next_copy_{0};
   bool visible_ = true;
-  uint64_t keys_shown_ = 0;
+  // A copy that was not there at its moment is looked for once more, this soon after.
+  bool looking_again_ = false;
+  PaceTime look_again_at_{0};
 };
 
 }  // namespace korvela

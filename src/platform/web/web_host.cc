@@ -4,8 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cinttypes>
-#include <cstdio>
+#include <string>
 
 #include "hosting/pixel_conversion.h"
 #include "platform/web/dom_keys.h"
@@ -24,13 +23,9 @@ EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 :
 namespace korvela {
 namespace {
 
-// A key-up that the browser timed before a repeat fell due can still be on its way to the page
-// when the repeat falls due: a repeat is pressed only this long after its time, after a yield.
-constexpr double kRepeatGraceMs = 2;
-
 // The page's clock, on which its events are timed too: milliseconds, as a PaceTime.
 PaceTime PageNow() { return PaceTime(static_cast<int64_t>(emscripten_get_now() * 1000)); }
-double Milliseconds(PaceTime time) { return static_cast<double>(time.count()) / 1000; }
+uint64_t PageMilliseconds(double time) { return time > 0 ? static_cast<uint64_t>(time) : 0; }
 
 // The answers of the page's dialog.
 constexpr int kAnsweredNo = 0;
@@ -45,18 +40,21 @@ WebHost* page_host = nullptr;
 
 }  // namespace
 
-WebHost::WebHost() : rgba_(kPixelCount) {
+WebHost::WebHost() : loop_(*this, Pacing::kPaced, schedule_, keys_, &input_), rgba_(kPixelCount) {
   // The first copy falls due at once, so the page shows a picture at once.
   schedule_.Publish(PageNow(), true);
 }
 
 int WebHost::Run(const HostedGame& game) {
   page_host = this;
-  trace_ = korvela_page_started() != 0;
+  const bool traced = korvela_page_started() != 0;
+  trace_ = Trace(traced, [](std::string_view line) {
+    const std::string text(line);
+    korvela_page_trace(text.c_str());
+  });
+  trace_.SetKeyNote([this] { return " at " + std::to_string(SeenAt()); });
   const int status = RunHostedGame(game, *this);
-  // The canvas keeps the picture of the moment the game ended.
-  if (picture_ != nullptr) Present(*picture_);
-  TraceLine("ended " + std::to_string(status));
+  trace_.Line(PageMilliseconds(emscripten_get_now()), "ended " + std::to_string(status));
   korvela_page_ended(status);
   page_host = nullptr;
   return status;
@@ -67,155 +65,72 @@ void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
   picture_ = &picture;
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
-  if (copy_owed_ && schedule_.visible()) copy_owed_ = !Present(picture);
-  if (call == ServiceCall::kPoll) AtPoll();
-  // The clock is a call out to the page, and a map pass makes thousands of checkpoints.
-  if (pacer_.TimeToLook(call)) Look(picture, call);
+  const uint64_t finished = loop_.keys_finished();
+  loop_.Checkpoint(picture, call);
+  // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
+  // first copy after this checkpoint.
+  if (loop_.keys_finished() != finished && keys_.Size() == 0) {
+    trace_.Line(PageMilliseconds(emscripten_get_now()),
+                "key pass drawn at " + std::to_string(checkpoints_));
+  }
   in_checkpoint_ = false;
 }
 
-void WebHost::AtPoll() {
-  const uint64_t finished = pacer_.keys_finished();
-  pacer_.AtPoll(PageNow(), keys_.TakeCount());
-  // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
-  // first copy after this checkpoint.
-  if (trace_ && pacer_.keys_finished() != finished && keys_.Size() == 0) {
-    TraceLine("key pass drawn at " + std::to_string(checkpoints_));
-  }
+void WebHost::GameEnded(Picture& last_picture) noexcept {
+  HandOver(last_picture);
+  picture_ = nullptr;
 }
 
-void WebHost::Look(Picture& picture, ServiceCall call) {
-  PaceTime now = PageNow();
-  // A wait's checkpoints come between its rests in Idle, yields to the page already.
-  if (call == ServiceCall::kWait) PressRepeats(Milliseconds(now));
-  bool run_for_owed_copy = false;
-  for (;;) {
-    const Pacer::Look look =
-        pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()}, false, call);
-    // Only here, not in the shared rule: the window asks again for a copy that the game gave
-    // unchanged, and the page has no window thread to do so. So a copy that falls due before
-    // anything was drawn since the last one (the page woke the game late) is owed: the game
-    // runs on to its next look, and the copy goes on the canvas once something is drawn, never
-    // the last copy's moment twice. A wait draws nothing and owes nothing.
-    if (look.deliver && !Present(picture) && call != ServiceCall::kWait) {
-      copy_owed_ = true;
-      run_for_owed_copy = true;
-    }
-    // Only here too: the page's events wait while the game runs, so a repeat falling due first
-    // lets the page have its say, as the window's thread would at once. The key may have gone
-    // up meanwhile.
-    const bool repeat_due = call != ServiceCall::kWait && repeat_.active() &&
-                            repeat_.next_due() + kRepeatGraceMs <= Milliseconds(now);
-    if ((look.decision.run || run_for_owed_copy) && !repeat_due) return;
-    Rest(repeat_due ? now : look.decision.rest_until);
-    now = PageNow();
-    PressRepeats(Milliseconds(now) - kRepeatGraceMs);
-  }
-}
+PaceTime WebHost::Now() { return PageNow(); }
 
-void WebHost::Idle() {
-  // Nothing is drawn between a wait's checkpoints: it rests until the copy it heads for, or,
-  // when the page cannot be seen, as long as any rest.
-  Rest(schedule_.visible() ? pacer_.NextCopy(schedule_) : PageNow() + kLongestRest);
-}
-
-bool WebHost::Present(Picture& picture) {
+bool WebHost::HandOver(Picture& picture) {
   if (!picture.TakeChanged()) return false;
   ConvertPixels(picture.pixels(), rgba_.data(), PixelOrder::kRgbaBytes);
   korvela_page_present(rgba_.data(), static_cast<double>(checkpoints_));
-  if (trace_) TraceLine("copy " + std::to_string(checkpoints_));
+  trace_.Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints_));
   return true;
 }
 
-void WebHost::Rest(PaceTime until) {
-  double until_ms = Milliseconds(until);
-  // A held key's repeat falls due during the rest: the rest ends for it.
-  if (repeat_.active() && repeat_.next_due() + kRepeatGraceMs < until_ms) {
-    until_ms = static_cast<double>(repeat_.next_due()) + kRepeatGraceMs;
-  }
-  const double ms = until_ms - emscripten_get_now();
+void WebHost::RestUntil(PaceTime until) {
+  const double ms = static_cast<double>(until.count()) / 1000 - emscripten_get_now();
   korvela_page_rest(ms > 0 ? ms : 0);
 }
 
-void WebHost::PressRepeats(double time) {
-  if (time < 0) return;
-  uint64_t due = repeat_.next_due();
-  const int count = repeat_.TakeDue(static_cast<uint64_t>(time));
-  for (int i = 0; i < count; ++i, due += KeyRepeat::kIntervalMs) {
-    TraceKey(repeat_.key(), keys_.Press(repeat_.key()), true, static_cast<double>(due));
-  }
-}
-
-void WebHost::EndRepeat(double time, const char* why) {
-  if (!repeat_.active()) return;
-  PressRepeats(time);
-  repeat_.Stop();
-  TraceLine(why, time);
-}
-
 void WebHost::KeyDown(std::string_view code, KeyLocks locks, double time) {
-  // Another key going down ends the repeat of the one held before.
-  EndRepeat(time, "repeat ended by another key");
   const int index = DomKeyIndex(code);
-  const std::optional<Key> key =
-      index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks);
-  if (!key) {
-    keys_.PressWithoutKey();
-    TraceLine("press without key at " + std::to_string(SeenAt()), time);
-    return;
-  }
-  TraceKey(*key, keys_.Press(*key), false, time);
-  // The report takes the player's attention: a key typed into it does not repeat.
-  if (!report_open_) repeat_.Start(index, *key, static_cast<uint64_t>(time));
+  input_.Down(index, index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks),
+              PageMilliseconds(time));
 }
 
 void WebHost::KeyUp(std::string_view code, double time) {
   const int index = DomKeyIndex(code);
-  if (index != kNoDomKey && repeat_.Holds(index)) EndRepeat(time, "release");
+  if (index != kNoDomKey) input_.Up(index, PageMilliseconds(time));
 }
 
-void WebHost::FocusLost(double time) { EndRepeat(time, "focus lost"); }
+void WebHost::FocusLost(double time) { input_.FocusLost(PageMilliseconds(time)); }
 
 void WebHost::SetHidden(bool hidden) {
   // The page's listener wakes a resting game after this.
   schedule_.Publish(schedule_.next_copy(), !hidden);
-  TraceLine(hidden ? "hidden" : "shown");
+  trace_.Line(PageMilliseconds(emscripten_get_now()), hidden ? "hidden" : "shown");
 }
 
 ErrorAnswer WebHost::AskErrorReport(const ErrorReport& report) {
   // The canvas shows the picture of the moment the report came up.
-  if (picture_ != nullptr) Present(*picture_);
-  repeat_.Stop();
-  report_open_ = true;
+  if (picture_ != nullptr) HandOver(*picture_);
+  input_.SetReportOpen(true);
   const std::string title = report.Title();
   const std::string text = report.Text();
-  if (trace_) {
-    TraceLine("report " + title);
-    TraceLine("report text " + text);
-  }
+  const uint64_t now = PageMilliseconds(emscripten_get_now());
+  trace_.Line(now, "report " + title);
+  trace_.Line(now, "report text " + text);
   const int answer = korvela_page_ask(title.c_str(), text.c_str());
-  report_open_ = false;
+  input_.SetReportOpen(false);
   // A dialog closed without a button counts as Yes: the player loses nothing by it.
-  TraceLine(answer == kAnsweredNo    ? "answer no"
-            : answer == kAnsweredYes ? "answer yes"
-                                     : "answer closed");
+  trace_.Line(PageMilliseconds(emscripten_get_now()), answer == kAnsweredNo    ? "answer no"
+                                                      : answer == kAnsweredYes ? "answer yes"
+                                                                               : "answer closed");
   return answer == kAnsweredNo ? ErrorAnswer::kNo : ErrorAnswer::kYes;
-}
-
-void WebHost::TraceLine(const std::string& text, double time) const {
-  if (!trace_) return;
-  char stamp[48];
-  std::snprintf(stamp, sizeof stamp, "trace: %" PRIu64 " ",
-                static_cast<uint64_t>(time >= 0 ? time : emscripten_get_now()));
-  korvela_page_trace((stamp + text).c_str());
-}
-
-void WebHost::TraceKey(Key key, bool kept, bool repeat, double time) const {
-  if (!trace_) return;
-  char line[96];
-  std::snprintf(line, sizeof line, "key %d %d %s%s at %" PRIu64, key.character, key.scan_code,
-                kept ? "kept" : "lost", repeat ? " repeat" : "", SeenAt());
-  TraceLine(line, time);
 }
 
 }  // namespace korvela

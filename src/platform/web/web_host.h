@@ -3,18 +3,19 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "machine/host.h"
-#include "hosting/key_repeat.h"
+#include "hosting/key_input.h"
+#include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
 #include "hosting/pc_keyboard.h"
+#include "hosting/trace.h"
+#include "machine/host.h"
 
 namespace korvela {
 
-class WebHost : public Host {
+class WebHost : public Host, private PacedLoop::Platform {
  public:
   WebHost();
 
@@ -24,10 +25,12 @@ class WebHost : public Host {
 
   KeyBuffer& Keys() override { return keys_; }
   void Checkpoint(Picture& picture, ServiceCall call) override;
-  void Idle() override;
+  void Idle() override { loop_.Idle(); }
   // Opens the page's modal report and waits for the answer; keys typed meanwhile go into the
   // key buffer.
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
+  // The canvas keeps the picture of the moment the game ended.
+  void GameEnded(Picture& last_picture) noexcept override;
 
   // From the page's listeners, which run only while the game yields. `time` is the event's
   // time on the page's clock.
@@ -37,42 +40,31 @@ class WebHost : public Host {
   void SetHidden(bool hidden);
 
  private:
-  // Puts the picture on the canvas if it changed since the last copy; whether it did.
-  bool Present(Picture& picture);
-  // Yields to the page until `until` on its clock, or until a key arrives.
-  void Rest(PaceTime until);
-  void PressRepeats(double time);
-  void EndRepeat(double time, const char* why);
-  // At a poll: times the pass that ended, and counts the keys whose pass it was.
-  void AtPoll();
-  // The paced checkpoint's look: the repeats, the copy, and the rest while nothing the game
-  // draws could reach the canvas.
-  void Look(Picture& picture, ServiceCall call);
+  // The paced loop's side of the page: its clock, the canvas, and yields until a key arrives.
+  PaceTime Now() override;
+  bool HandOver(Picture& picture) override;
+  void RestUntil(PaceTime until) override;
+  // The page never closes the game: the game ends by itself.
+  bool Closing() const override { return false; }
+
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
   // the game is inside it, the next one while it rests in a wait's Idle or the report.
   uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
-  // "trace: TIME TEXT" on the page's console, TIME in milliseconds on its clock (now if
-  // negative).
-  void TraceLine(const std::string& text, double time = -1) const;
-  // "key CHARACTER SCAN kept|lost [repeat] at CHECKPOINT"
-  void TraceKey(Key key, bool kept, bool repeat, double time) const;
 
+  Trace trace_;
   KeyBuffer keys_;
-  KeyRepeat repeat_;
+  KeyInput input_{keys_, trace_};
   // The desktop's rule, with the game giving every copy itself: the page has no thread that
   // presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
   // as much earlier.
   CopySchedule schedule_{CopySchedule::Timing::kOnAGrid};
-  Pacer pacer_;
+  // The page has one thread, so the game's rests end for the repeats as well.
+  PacedLoop loop_;
+  // The picture the game is drawing, while it draws; for the report's picture.
   Picture* picture_ = nullptr;
   std::vector<uint32_t> rgba_;
   uint64_t checkpoints_ = 0;
   bool in_checkpoint_ = false;
-  // A copy fell due when nothing had been drawn since the last one (a rest that ended late):
-  // it goes on the canvas as soon as the game has drawn again.
-  bool copy_owed_ = false;
-  bool report_open_ = false;
-  bool trace_ = false;
 };
 
 }  // namespace korvela
