@@ -20,8 +20,8 @@
 #include "game/map_pass.h"
 #include "hosting/drawing_host.h"
 #include "hosting/pixel_conversion.h"
-#include "world/cell_geometry.h"
 #include "support/walks.h"
+#include "world/cell_geometry.h"
 
 namespace korvela::bench {
 namespace {

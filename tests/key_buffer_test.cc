@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/screen_services.h"
 #include "hosting/scripted_host.h"
+#include "machine/screen_services.h"
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {

@@ -88,27 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "trace: 530 key 0 77 kept repeat", "trace: 560 key 0 77 kept repeat",
                    "trace: 590 key 0 77 kept repeat", "trace: 620 key 0 77 kept repeat",
                    "trace: 650 key 0 77 kept repeat"}},
-        InputCase{"another key ends the repeat, and repeats itself",
-                  {Down{kRightId, kRight, 0}, Down{kLeftId, kLeft, 545}, Up{kRightId, 600},
-                   Look{1047}},
-                  {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
-                   "trace: 530 key 0 77 kept repeat", "trace: 545 repeat ended by another key",
-                   "trace: 545 key 0 75 kept", "trace: 1045 key 0 75 kept repeat"}},
+        InputCase{
+            "another key ends the repeat, and repeats itself",
+            {Down{kRightId, kRight, 0}, Down{kLeftId, kLeft, 545}, Up{kRightId, 600}, Look{1047}},
+            {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
+             "trace: 530 key 0 77 kept repeat", "trace: 545 repeat ended by another key",
+             "trace: 545 key 0 75 kept", "trace: 1045 key 0 75 kept repeat"}},
         InputCase{"a press without a key ends the repeat and repeats nothing",
                   {Down{kRightId, kRight, 0}, Down{kShiftId, std::nullopt, 510}, Look{5000}},
                   {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
                    "trace: 510 repeat ended by another key", "trace: 510 press without key"}},
-        InputCase{"the focus leaving ends the repeat",
-                  {Down{kRightId, kRight, 0}, FocusLost{505}, Look{5000}, Up{kRightId, 6000}},
-                  {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
-                   "trace: 505 focus lost"}},
+        InputCase{
+            "the focus leaving ends the repeat",
+            {Down{kRightId, kRight, 0}, FocusLost{505}, Look{5000}, Up{kRightId, 6000}},
+            {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat", "trace: 505 focus lost"}},
         InputCase{"the focus leaving with no key held", {FocusLost{10}}, {"trace: 10 focus lost"}},
         InputCase{"another key's release leaves the repeat alone",
                   {Down{kRightId, kRight, 0}, Up{kLeftId, 100}, Look{502}},
                   {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat"}},
         InputCase{"the report stops the repeat, and keys typed into it do not repeat",
-                  {Down{kRightId, kRight, 0}, Report{true}, Down{kLeftId, kLeft, 700},
-                   Look{2000}, Report{false}, Look{3000}, Up{kLeftId, 3100}},
+                  {Down{kRightId, kRight, 0}, Report{true}, Down{kLeftId, kLeft, 700}, Look{2000},
+                   Report{false}, Look{3000}, Up{kLeftId, 3100}},
                   {"trace: 0 key 0 77 kept", "trace: 700 key 0 75 kept"}}),
     [](const testing::TestParamInfo<InputCase>& info) {
       std::string name;
@@ -151,9 +151,9 @@ TEST(Trace, APageNamesTheCheckpointOfItsKeyLines) {
   trace.KeyPress(7, Key{'a', 30}, true, false);
   trace.PressWithoutKey(8);
   trace.Line(9, "copy 42");
-  EXPECT_EQ(lines, (std::vector<std::string>{"trace: 7 key 97 30 kept at 42",
-                                             "trace: 8 press without key at 42",
-                                             "trace: 9 copy 42"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"trace: 7 key 97 30 kept at 42",
+                                      "trace: 8 press without key at 42", "trace: 9 copy 42"}));
 }
 
 TEST(Trace, WritesNothingUnlessAskedFor) {

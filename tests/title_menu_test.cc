@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "hosting/scripted_host.h"
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {

@@ -11,8 +11,8 @@
 
 #include "game/game.h"
 #include "hosting/scripted_host.h"
-#include "test_support.h"
 #include "support/walks.h"
+#include "test_support.h"
 
 namespace korvela {
 namespace {

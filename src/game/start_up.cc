@@ -1,8 +1,7 @@
 // Start-up and the fixed order of the phases; the game thread's whole run.
-#include "game/game.h"
-
 #include <memory>
 
+#include "game/game.h"
 #include "world/cell_geometry.h"
 
 namespace korvela {

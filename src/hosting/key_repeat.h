@@ -14,7 +14,7 @@ class KeyRepeat {
   static constexpr uint64_t kDelayMs = 500;
   static constexpr uint64_t kIntervalMs = 30;
 
-  // The key (known to the window as `keycode`) went down at `time`.
+  // The key (known to the platform as `keycode`) went down at `time`.
   void Start(int32_t keycode, Key key, uint64_t time) {
     held_ = true;
     keycode_ = keycode;

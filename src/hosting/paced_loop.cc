@@ -39,8 +39,8 @@ void PacedLoop::Look(Picture& picture, ServiceCall call) {
   // A wait's checkpoints come between its rests in Idle.
   if (call == ServiceCall::kWait) PressRepeats(now);
   for (;;) {
-    const Pacer::Look look = pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()},
-                                       platform_.Closing(), call);
+    const Pacer::Look look =
+        pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()}, platform_.Closing(), call);
     // A copy that falls due before anything was drawn since the last one is owed: the game runs
     // on to its next look, and the copy goes out once something is drawn. A wait draws nothing
     // and owes nothing.
@@ -76,7 +76,8 @@ void PacedLoop::PressRepeats(PaceTime now) {
 }
 
 bool PacedLoop::RepeatDue(PaceTime now) const {
-  return repeats_ != nullptr && repeats_->repeating() && repeats_->next_press() <= Milliseconds(now);
+  return repeats_ != nullptr && repeats_->repeating() &&
+         repeats_->next_press() <= Milliseconds(now);
 }
 
 }  // namespace korvela

@@ -14,7 +14,7 @@ PaceDecision DecidePace(const PaceInputs& in) {
   // A close must reach the checkpoint that ends the program; a wait and the error report rest
   // by themselves; keys are taken as fast as ever, one per pass, and their passes drawn.
   if (in.closing || in.in_wait || in.keys_to_handle) return {true, PaceTime{0}};
-  // Nothing drawn now could reach the screen: only keys, a close or the window's return wake it.
+  // Nothing drawn now could reach the player: only keys, a close or the screen's return wake it.
   if (!in.visible) return {false, in.now + kLongestRest};
   const PaceTime run_up_begins = in.next_copy - in.run_up;
   if (in.now >= run_up_begins) return {true, PaceTime{0}};
@@ -60,7 +60,7 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   if (resting_) {
     rested_since_poll_ += now - rest_began_;
     resting_ = false;
-    // A rest woken early (keys, the window) says nothing of how late rests end.
+    // A rest woken early (keys, the screen) says nothing of how late rests end.
     if (now >= rest_until_) {
       const PaceTime late = std::min(now - rest_until_, kLatestRestCounted);
       lateness_ = late >= lateness_ ? late : lateness_ - (lateness_ - late) / 8;
@@ -74,9 +74,9 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   }
 
   Look look;
-  // The run-up ends at the copy: the game gives it at once, without waiting for the window to
-  // wake up and ask for it. The next copy is then the window's next one, or one interval on
-  // should the window lag.
+  // The run-up ends at the copy: the game gives it at once, without waiting for the screen to
+  // ask for it. The next copy is then the screen's next one, or one interval on should a window
+  // lag.
   look.deliver = TakeCopy(now, schedule);
   look.decision = DecidePace(
       {.now = now,

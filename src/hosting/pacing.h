@@ -14,14 +14,14 @@ namespace korvela {
 using PaceTime = std::chrono::microseconds;
 PaceTime PaceNow();
 
-// The window presents a copy of the picture this often.
+// The screen shows a copy of the picture this often.
 inline constexpr PaceTime kCopyInterval = std::chrono::milliseconds(33);
 
 // Whether a host paces the game's passes or lets them run without pause.
 enum class Pacing { kPaced, kUnpaced };
 
-// The window's word to the game thread: when it presents the next copy, and whether a copy can
-// reach the screen at all. Written by the window's thread, read by the game's.
+// When the screen shows its next copy, and whether a copy can reach it at all. A window writes it
+// from its own thread and the game thread reads it; a page writes it on its one thread.
 class CopySchedule {
  public:
   // Who times the copies. The window presents on a clock of its own and publishes each next
@@ -52,7 +52,7 @@ struct PaceInputs {
   // When the next copy is presented, and how long before it the game runs.
   PaceTime next_copy{0};
   PaceTime run_up{0};
-  // The window can be seen: its copies reach the screen.
+  // The screen can be seen: its copies reach the player.
   bool visible = true;
   // Keys wait in the buffer, or the pass that took the last of them has not ended yet.
   bool keys_to_handle = false;
@@ -63,12 +63,13 @@ struct PaceInputs {
 
 struct PaceDecision {
   bool run = true;
-  // When a rest ends, if nothing wakes the game before (keys, a close, the window).
+  // When a rest ends, if nothing wakes the game before (keys, a close, the screen seen again).
   PaceTime rest_until{0};
   bool operator==(const PaceDecision&) const = default;
 };
 
-// The longest rest without a look: a hidden window's game wakes this often by itself.
+// The longest rest without a look: the game of a screen that cannot be seen wakes this often by
+// itself.
 inline constexpr PaceTime kLongestRest = std::chrono::milliseconds(250);
 
 // Runs while keys are to be handled, while a copy is near (the run-up), when closing and in the
@@ -105,7 +106,7 @@ class Pacer {
   void AtPoll(PaceTime now, uint64_t keys_taken);
 
   struct Look {
-    // Hand the window a copy now: its time has come and the game has not given one for it.
+    // Hand over a copy now: its time has come and the game has not given one for it.
     bool deliver = false;
     PaceDecision decision;
   };
@@ -121,8 +122,8 @@ class Pacer {
   static constexpr PaceTime kLongestPassCounted = std::chrono::milliseconds(16);
   static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
 
-  // The copy the game is heading for: the window's next one, or, when the game has already given
-  // the one the window has not yet presented, the one after it.
+  // The copy the game is heading for: the screen's next one, or, when the game has already given
+  // the one the screen has not yet shown, the one after it.
   PaceTime NextCopy(const CopySchedule& schedule) const;
 
   // A rest can end later than asked: by a millisecond or more where the system's timers are

@@ -21,7 +21,7 @@ constexpr uint32_t PixelOf(int index, PixelOrder order) {
   return alpha << 24 | uint32_t{rgb.blue} << 16 | uint32_t{rgb.green} << 8 | rgb.red;
 }
 
-// Every pair of neighbouring indices as the two pixels it becomes, so a frame converts with one
+// Every pair of neighbouring indices as the two pixels it becomes, so a picture converts with one
 // 8-byte store per pair of pixels; the first pixel of a pair is the low half of the word.
 constexpr std::array<uint64_t, 256> PairTable(PixelOrder order) {
   std::array<uint64_t, 256> pairs{};

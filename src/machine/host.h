@@ -49,11 +49,11 @@ class Host {
 
   virtual KeyBuffer& Keys() = 0;
   // Runs on the game thread at the top of every service call and inside every wait: hands over
-  // a copy of the picture when the window wants one, and throws ProgramEnd when the program must
-  // close.
+  // a copy of the picture when its time comes, lets the game rest, and throws ProgramEnd when the
+  // program must close.
   virtual void Checkpoint(Picture& picture, ServiceCall call) = 0;
   // Inside a wait, between checkpoints: returns after a short while, or sooner when a key
-  // arrives or the window wants something.
+  // arrives or the host wants something.
   virtual void Idle() = 0;
   // Shows the report and blocks until it is answered; kUnavailable when it cannot be shown.
   virtual ErrorAnswer AskErrorReport(const ErrorReport& report) = 0;

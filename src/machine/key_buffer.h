@@ -1,4 +1,4 @@
-// The key buffer: 15 (character, scan code) pairs with PC BIOS codes, shared by the window and
+// The key buffer: 15 (character, scan code) pairs with PC BIOS codes, shared by the host and
 // the game.
 #pragma once
 
@@ -17,8 +17,6 @@ struct Key {
 
 // The keys the game knows, with the codes a PC BIOS gives them.
 inline constexpr Key kEnterKey{13, 28};
-inline constexpr Key kEscapeKey{27, 1};
-inline constexpr Key kSpaceKey{32, 57};
 inline constexpr Key kUpKey{0, 72};
 inline constexpr Key kDownKey{0, 80};
 inline constexpr Key kLeftKey{0, 75};

@@ -11,8 +11,6 @@ namespace {
 
 bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-
 // A mask with the high bit set in the word's zero bytes (and perhaps in bytes above one).
 constexpr uint64_t ZeroBytes(uint64_t word) {
   return (word - kEveryByte) & ~word & 0x8080808080808080ull;
@@ -36,7 +34,7 @@ inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
 constexpr uint8_t kFillMarker = 0x10;
 
 // The nearest integer to numerator / denominator (denominator > 0), halves away from zero.
-int RoundedQuotient(long numerator, long denominator) {
+int RoundedQuotient(int64_t numerator, int64_t denominator) {
   if (numerator >= 0) return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
   return -static_cast<int>((-2 * numerator + denominator) / (2 * denominator));
 }
@@ -82,15 +80,13 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
   if (std::abs(dx) > std::abs(dy)) {
     const int sx = dx > 0 ? 1 : -1;
     for (int i = 0; i <= steps; ++i) {
-      const int y =
-          RoundedQuotient(static_cast<long>(y1) * steps + static_cast<long>(dy) * i, steps);
+      const int y = RoundedQuotient(int64_t{y1} * steps + int64_t{dy} * i, steps);
       Dot(x1 + sx * i, y, color);
     }
   } else {
     const int sy = dy > 0 ? 1 : -1;
     for (int i = 0; i <= steps; ++i) {
-      const int x =
-          RoundedQuotient(static_cast<long>(x1) * steps + static_cast<long>(dx) * i, steps);
+      const int x = RoundedQuotient(int64_t{x1} * steps + int64_t{dx} * i, steps);
       Dot(x, y1 + sy * i, color);
     }
   }
@@ -143,90 +139,110 @@ void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
   }
 }
 
-// A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
-// has painted already: it marks its runs with a value outside the palette while it works and
-// gives them their colour at the end. Each work item is a run just painted and the row still to
-// explore beside it, so a row is scanned again only where a run reaches past its parent. The
-// work lists grow as needed and never drop a run.
-void Picture::FloodFill(int x, int y, int fill, int border) {
-  if (!OnScreen(x, y)) return;
-  const auto border_color = static_cast<uint8_t>(border);
-  uint8_t* pixels = pixels_.data();
-  if (pixels[y * kScreenWidth + x] == border_color) return;
-  changed_ = true;
-  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
-  const bool self_bounded = fill == border;
-  const uint8_t marker = self_bounded ? border_color : kFillMarker;
-  const auto open = [border_color, marker](uint8_t pixel) {
-    return pixel != border_color && pixel != marker;
-  };
+// What the fill tells apart: the pixels it may still paint (open) from the border colour and
+// the marker of the runs it has painted.
+struct Picture::FillBounds {
+  FillBounds(uint8_t border, uint8_t marker)
+      : border(border),
+        marker(marker),
+        border_bytes(kEveryByte * border),
+        marker_bytes(kEveryByte * marker) {}
+
+  bool Open(uint8_t pixel) const { return pixel != border && pixel != marker; }
+
   // The first pixel at or right of the column that is not open, eight pixels at a time: the
   // lowest byte that a zero-byte mask flags is always a true match.
-  const uint64_t border_bytes = kEveryByte * border_color;
-  const uint64_t marker_bytes = kEveryByte * marker;
-  const auto run_end = [&](const uint8_t* line, int column) {
+  int RunEnd(const uint8_t* line, int column) const {
     for (; column + 8 <= kScreenWidth; column += 8) {
       uint64_t word;
       std::memcpy(&word, line + column, sizeof word);
       const uint64_t closed = ZeroBytes(word ^ border_bytes) | ZeroBytes(word ^ marker_bytes);
       if (closed != 0) return column + std::countr_zero(closed) / 8;
     }
-    while (column < kScreenWidth && open(line[column])) ++column;
+    while (column < kScreenWidth && Open(line[column])) ++column;
     return column;
-  };
-
-  int top = y, bottom = y;
-  fill_work_.clear();
-  fill_runs_.clear();
-  // A work item (row, left, right, direction): the row before it, row - direction, was painted
-  // from left to right; the row itself is to be explored.
-  auto push = [this](int row, int left, int right, int direction) {
-    if (row < 0 || row >= kScreenHeight) return;
-    fill_work_.push_back({row, left, right, direction});
-  };
-  // The seed's row is explored first, as if painted from the row below; the row below it is
-  // explored as if painted from the seed's row.
-  push(y + 1, x, x, 1);
-  push(y, x, x, -1);
-  while (!fill_work_.empty()) {
-    const auto [row, parent_left, parent_right, direction] = fill_work_.back();
-    fill_work_.pop_back();
-    uint8_t* line = pixels + row * kScreenWidth;
-
-    int column = parent_left;
-    while (column >= 0 && open(line[column])) --column;
-    bool in_run = column < parent_left;
-    int run_start = column + 1;
-    if (in_run) {
-      // The run reaches left beyond its parent, so it may turn back round the parent's end.
-      if (run_start < parent_left) push(row - direction, run_start, parent_left - 1, -direction);
-      column = parent_left + 1;
-    }
-    for (;;) {
-      if (in_run) {
-        column = run_end(line, column);
-        FillBytes(line + run_start, marker, column - run_start);
-        if (!self_bounded) fill_runs_.push_back({row, run_start, column});
-        top = std::min(top, row);
-        bottom = std::max(bottom, row);
-        push(row + direction, run_start, column - 1, direction);
-        if (column > parent_right + 1) {
-          push(row - direction, parent_right + 1, column - 1, -direction);
-        }
-      }
-      // Step over the closed pixel and look for the next open one under the parent.
-      ++column;
-      while (column <= parent_right && !open(line[column])) ++column;
-      if (column > parent_right) break;
-      run_start = column;
-      in_run = true;
-    }
   }
+
+  uint8_t border, marker;
+  uint64_t border_bytes, marker_bytes;
+};
+
+// A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
+// has painted already: it marks its runs with a value outside the palette while it works and
+// gives them their colour at the end. The work lists grow as needed and never drop a run.
+void Picture::FloodFill(int x, int y, int fill, int border) {
+  if (!OnScreen(x, y)) return;
+  const auto border_color = static_cast<uint8_t>(border);
+  if (pixels_[y * kScreenWidth + x] == border_color) return;
+  changed_ = true;
+  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
+  const bool self_bounded = fill == border;
+  const FillBounds bounds(border_color, self_bounded ? border_color : kFillMarker);
+  const RowRange reached = MarkFillRuns(x, y, bounds, !self_bounded);
   for (const FillRun& run : fill_runs_) {
-    FillBytes(pixels + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
+    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
               run.end - run.left);
   }
-  TouchRows(top, bottom);
+  TouchRows(reached.top, reached.bottom);
+}
+
+// Each work item is a run just painted and the row still to explore beside it, so a row is
+// scanned again only where a run reaches past its parent.
+Picture::RowRange Picture::MarkFillRuns(int x, int y, const FillBounds& bounds, bool keep_runs) {
+  RowRange reached{y, y};
+  fill_work_.clear();
+  fill_runs_.clear();
+  // The seed's row is explored first, as if painted from the row below; the row below it is
+  // explored as if painted from the seed's row.
+  if (y + 1 < kScreenHeight) fill_work_.push_back({y + 1, x, x, 1});
+  fill_work_.push_back({y, x, x, -1});
+  while (!fill_work_.empty()) {
+    const FillWork work = fill_work_.back();
+    fill_work_.pop_back();
+    ExploreFillRow(work, bounds, keep_runs, reached);
+  }
+  return reached;
+}
+
+// A work item (row, left, right, direction): the row before it, row - direction, was painted
+// from left to right; the row itself is to be explored.
+void Picture::ExploreFillRow(const FillWork& work, const FillBounds& bounds, bool keep_runs,
+                             RowRange& reached) {
+  const auto [row, parent_left, parent_right, direction] = work;
+  auto push = [this](int next_row, int left, int right, int next_direction) {
+    if (next_row < 0 || next_row >= kScreenHeight) return;
+    fill_work_.push_back({next_row, left, right, next_direction});
+  };
+  uint8_t* line = pixels_.data() + row * kScreenWidth;
+
+  int column = parent_left;
+  while (column >= 0 && bounds.Open(line[column])) --column;
+  bool in_run = column < parent_left;
+  int run_start = column + 1;
+  if (in_run) {
+    // The run reaches left beyond its parent, so it may turn back round the parent's end.
+    if (run_start < parent_left) push(row - direction, run_start, parent_left - 1, -direction);
+    column = parent_left + 1;
+  }
+  for (;;) {
+    if (in_run) {
+      column = bounds.RunEnd(line, column);
+      FillBytes(line + run_start, bounds.marker, column - run_start);
+      if (keep_runs) fill_runs_.push_back({row, run_start, column});
+      reached.top = std::min(reached.top, row);
+      reached.bottom = std::max(reached.bottom, row);
+      push(row + direction, run_start, column - 1, direction);
+      if (column > parent_right + 1) {
+        push(row - direction, parent_right + 1, column - 1, -direction);
+      }
+    }
+    // Step over the closed pixel and look for the next open one under the parent.
+    ++column;
+    while (column <= parent_right && !bounds.Open(line[column])) ++column;
+    if (column > parent_right) break;
+    run_start = column;
+    in_run = true;
+  }
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.

@@ -13,6 +13,9 @@ inline constexpr int kPixelCount = kScreenWidth * kScreenHeight;
 
 using PixelArray = std::array<uint8_t, kPixelCount>;
 
+// A one in each of a word's eight bytes: times a byte, that byte eight times over.
+inline constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
 // Every public primitive clips once at its top: pixels off the screen are skipped, never wrapped.
 class Picture {
  public:
@@ -22,7 +25,7 @@ class Picture {
   const PixelArray& pixels() const { return pixels_; }
   uint8_t* Row(int y) { return &pixels_[y * kScreenWidth]; }
 
-  // Whether anything was drawn since the last call; the window copies only a picture that changed.
+  // Whether anything was drawn since the last call; a host copies only a picture that changed.
   bool TakeChanged();
   void MarkChanged() { changed_ = true; }
 
@@ -66,6 +69,19 @@ class Picture {
   };
   std::vector<FillWork> fill_work_;
   std::vector<FillRun> fill_runs_;
+
+  // What the fill tells apart: the pixels it may still paint from the border and its own runs.
+  struct FillBounds;
+  // The rows a fill reached.
+  struct RowRange {
+    int top, bottom;
+  };
+  // Marks every run the fill reaches from the seed, and keeps the runs to paint where the
+  // marker is not already the fill's colour. Callers clip.
+  RowRange MarkFillRuns(int x, int y, const FillBounds& bounds, bool keep_runs);
+  // Marks the runs of one row under a run painted beside it, and adds the rows beside them.
+  void ExploreFillRow(const FillWork& work, const FillBounds& bounds, bool keep_runs,
+                      RowRange& reached);
 };
 
 }  // namespace korvela

@@ -32,8 +32,6 @@ const auto& GlyphMasks() {
   return masks;
 }
 
-constexpr uint64_t kEveryByte = 0x0101010101010101ull;
-
 // A glyph row goes to the picture as one 8-byte store, the leftmost pixel in the lowest byte.
 static_assert(std::endian::native == std::endian::little);
 
@@ -43,7 +41,8 @@ std::string NumberText(int n) {
   char text[16];
   char* const end = text + sizeof text;
   char* first = end;
-  unsigned long magnitude = n < 0 ? -static_cast<long>(n) : n;
+  // Widened first, so the magnitude of the most negative int is still whole.
+  uint64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
   do {
     *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <functional>
 
-#include "world/cell_geometry.h"
 #include "support/walks.h"
+#include "world/cell_geometry.h"
 
 namespace korvela {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "world/cell_geometry.h"
 #include "support/walks.h"
+#include "world/cell_geometry.h"
 
 namespace korvela::fuzz {
 namespace {

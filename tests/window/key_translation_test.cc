@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/keys.h"
+
 namespace korvela {
 namespace {
 

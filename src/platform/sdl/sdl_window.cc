@@ -137,7 +137,8 @@ void SdlWindow::Run(SdlHost& host) {
     PresentCopies(host);
   }
   // How the game went with its rests, for a check of the pacing that needs no clock.
-  if (trace_.enabled()) trace_.Line(SDL_GetTicks64(), "game rested " + std::to_string(host.rests()));
+  if (trace_.enabled())
+    trace_.Line(SDL_GetTicks64(), "game rested " + std::to_string(host.rests()));
 }
 
 void SdlWindow::TakeEvents(SdlHost& host) {
@@ -156,8 +157,8 @@ void SdlWindow::TakeEvents(SdlHost& host) {
     wait_ms = std::min<int64_t>(wait_ms, due > ticks ? static_cast<int64_t>(due - ticks) : 0);
   }
   SDL_Event event;
-  const bool got_event = wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms))
-                                     : SDL_PollEvent(&event);
+  const bool got_event =
+      wait_ms > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)) : SDL_PollEvent(&event);
   if (!got_event) return;
   Handle(event, host);
   while (SDL_PollEvent(&event)) Handle(event, host);
