@@ -46,9 +46,10 @@ target_sources(korvela PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/korvela.rc PROPERTIES
   OBJECT_DEPENDS ${KORVELA_ICO})
 
-# The zip a Windows player unpacks: one folder with the program, the README and the licence.
+# The zip a Windows player unpacks: one folder with the program, the README, the licence and the
+# notices of what the program holds from others (the font, SDL 2, mingw-w64's runtime).
 set(KORVELA_ZIP_NAME korvela-${PROJECT_VERSION}-windows)
-set(korvela_zip_files ${PROJECT_SOURCE_DIR}/README.md)
+set(korvela_zip_files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND korvela_zip_files ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()
