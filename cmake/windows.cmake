@@ -1,6 +1,7 @@
 # The Windows program, included where the korvela target is declared: a windowed program (no
 # console of its own) linked statically, so that it needs only Windows' own DLLs, with the castle
-# icon and the project's version as resources, and a zip of it with the README and the licence.
+# icon and the project's version as resources, and a zip of it with the README, the licence and
+# the notices.
 
 set_target_properties(korvela PROPERTIES
   WIN32_EXECUTABLE ON

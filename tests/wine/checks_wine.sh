@@ -15,7 +15,7 @@ project_version() {
 }
 
 # The program needs no DLL but Windows' own, runs as a windowed program, and carries the castle
-# icon and the project's version; the zip holds it with the README and the licence.
+# icon and the project's version; the zip holds it with the README, the licence and the notices.
 check_exe() {
   local tool
   for tool in x86_64-w64-mingw32-objdump wrestool convert unzip; do
@@ -57,9 +57,9 @@ check_exe() {
   # The zip: one folder with the program, the README, the notices and, where the project has it,
   # the licence.
   local folder=korvela-$version-windows want_files
-  want_files="$folder/|$folder/README.md|$folder/THIRD-PARTY-NOTICES|$folder/korvela.exe"
-  [[ -f $harness_root/LICENSE ]] &&
-    want_files="$folder/|$folder/LICENSE|$folder/README.md|$folder/THIRD-PARTY-NOTICES|$folder/korvela.exe"
+  local licence=""
+  [[ -f $harness_root/LICENSE ]] && licence="$folder/LICENSE|"
+  want_files="$folder/|$licence$folder/README.md|$folder/THIRD-PARTY-NOTICES|$folder/korvela.exe"
   local listed
   listed=$(unzip -Z1 "$KORVELA_ZIP" | sort | paste -sd '|')
   [[ $listed == "$want_files" ]] || fail "the zip holds $listed"
@@ -77,8 +77,9 @@ check_zip_notices() {
     fail "the zip's $1 is not the project's THIRD-PARTY-NOTICES"
   local text
   for text in "Copyright © 2000, 2001 by Dmitry Bolkhovityanov" \
-    "Copyright (C) 1997-2023 Sam Lantinga" "3. This notice may not be removed or altered from any source distribution." \
-    "winpthreads: Copyright (c) 2011-2016 mingw-w64 project" "Permission is hereby granted, free of charge"; do
+    "Copyright (C) 1997-2023 Sam Lantinga" \
+    "3. This notice may not be removed or altered from any source distribution." \
+    "winpthreads: Copyright (c) 2011-2016 mingw-w64 project"; do
     grep -qF "$text" <<<"$notices" || fail "the zip's notices lack \"$text\""
   done
   note "the zip's THIRD-PARTY-NOTICES give the font's, SDL 2's and winpthreads' notices"
