@@ -113,7 +113,8 @@ check_fullscreen_storm() {
   enter_phase exploration
   local presses=() i
   for ((i = 0; i < 200; i++)); do presses+=(alt+Return); done
-  type_keys 0 "${presses[@]}"
+  # Apart as a player's fingers would be: each press comes while the switch before is waiting.
+  type_keys 10 "${presses[@]}"
   kill -TERM "$game_pid"
   wait_for_end 2000
   expect_status 0
@@ -150,7 +151,8 @@ check_stall() {
 }
 
 # SIGTERM in the program's first milliseconds, before its window is open or its loop runs, ends
-# it with status 0 as later.
+# it with status 0 as later. The milliseconds count from the top of its main, where it catches
+# SIGINT, SIGTERM and SIGHUP together (e2e_signal waits for that).
 check_early_signal() {
   start_x
   local round delay result

@@ -1,7 +1,8 @@
 // The end-to-end suite's early signal: starts a program, and sends it a signal a given time after
-// its start, then waits for it and says how it ended. The start is the moment its main has begun
-// and catches the signal (the system's loader, which runs before any code of the program, takes a
-// few milliseconds for SDL's libraries, and nothing the program does can reach into it).
+// its start, then waits for it and says how it ended. The start is the moment the program catches
+// SIGINT, SIGTERM and SIGHUP, which it does together at the top of its main. (The system's loader
+// runs before any code of the program, a few milliseconds for SDL's libraries, and nothing the
+// program does can reach into it.) A program that never catches all three is reported as such.
 //
 //   e2e_signal MICROSECONDS SIGNAL PROGRAM [ARGUMENT...]
 //
@@ -20,14 +21,17 @@
 
 namespace {
 
-// Whether the process catches the signal: the "SigCgt" mask of its status, in hexadecimal.
-bool Catches(pid_t pid, int signal_number) {
+// Whether the process catches SIGINT, SIGTERM and SIGHUP: the "SigCgt" mask of its status, in
+// hexadecimal, bit N - 1 for signal N.
+bool CatchesTheEndingSignals(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("SigCgt:", 0) != 0) continue;
     const unsigned long long mask = std::strtoull(line.c_str() + 7, nullptr, 16);
-    return (mask >> (signal_number - 1) & 1) != 0;
+    bool all = true;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) all = all && (mask >> (sig - 1) & 1) != 0;
+    return all;
   }
   return false;
 }
@@ -61,14 +65,16 @@ int main(int argc, char** argv) {
   close(started[0]);
   if (!exec_failed) {
     // Looked at every 50 microseconds, for five seconds at most.
-    for (int i = 0; i < 100000 && !Catches(child, signal_number); ++i) {
+    int i = 0;
+    for (; i < 100000 && !CatchesTheEndingSignals(child); ++i) {
       int ended = 0;
       if (waitpid(child, &ended, WNOHANG) == child) {
-        std::printf("ended before it caught the signal\n");
+        std::printf("ended before it caught the ending signals\n");
         return 0;
       }
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    if (i == 100000) std::printf("never caught the ending signals; ");
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us));
     kill(child, signal_number);
   }
