@@ -121,12 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "trace: 740 key 0 77 kept repeat"}},
         // Stopped for five seconds with the key held: one repeat, then the repeat goes on from
         // the look, every 30 ms.
-        InputCase{"a stall with the key held presses one repeat and goes on from there",
-                  {Down{kRightId, kRight, 0}, Look{502}, Look{5002}, Look{5032}, Up{kRightId, 5040}},
-                  {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
-                   "trace: 5000 repeats after a stall skipped 149",
-                   "trace: 5000 key 0 77 kept repeat", "trace: 5030 key 0 77 kept repeat",
-                   "trace: 5040 release"}},
+        InputCase{
+            "a stall with the key held presses one repeat and goes on from there",
+            {Down{kRightId, kRight, 0}, Look{502}, Look{5002}, Look{5032}, Up{kRightId, 5040}},
+            {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
+             "trace: 5000 repeats after a stall skipped 149", "trace: 5000 key 0 77 kept repeat",
+             "trace: 5030 key 0 77 kept repeat", "trace: 5040 release"}},
         // The key went up during the stall; the release is timed when it is seen, after it.
         InputCase{"a key released during a stall presses nothing after it",
                   {Down{kRightId, kRight, 0}, Look{100}, Up{kRightId, 5000}, Look{6000}},
@@ -195,8 +195,8 @@ TEST(Trace, IsAskedForByTheWordsForYesAlone) {
   for (const char* yes : {"1", "yes", "true", "on", "YES", "True", "On"}) {
     EXPECT_TRUE(TraceAsked(yes)) << yes;
   }
-  for (const char* no : {"0", "no", "false", "off", "OFF", "", "2", "10", "yes ", " 1", "y",
-                         "enable"}) {
+  for (const char* no :
+       {"0", "no", "false", "off", "OFF", "", "2", "10", "yes ", " 1", "y", "enable"}) {
     EXPECT_FALSE(TraceAsked(no)) << '"' << no << '"';
   }
   EXPECT_FALSE(TraceAsked(nullptr));

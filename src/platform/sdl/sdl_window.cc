@@ -338,8 +338,8 @@ void SdlWindow::TakeEndSignal(SdlHost& host) {
 void SdlWindow::ApplyFullscreenPresses() {
   const bool odd = fullscreen_presses_ % 2 != 0;
   if (fullscreen_presses_ > 1) {
-    trace_.Line(SDL_GetTicks64(), "fullscreen presses taken together " +
-                                      std::to_string(fullscreen_presses_));
+    trace_.Line(SDL_GetTicks64(),
+                "fullscreen presses taken together " + std::to_string(fullscreen_presses_));
   }
   fullscreen_presses_ = 0;
   if (odd) ToggleFullscreen();
@@ -351,8 +351,8 @@ bool SdlWindow::ShrinkIfTooLarge() {
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width <= max_width_ && height <= max_height_) return false;
-  trace_.Line(SDL_GetTicks64(), "window " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " too large");
+  trace_.Line(SDL_GetTicks64(),
+              "window " + std::to_string(width) + " x " + std::to_string(height) + " too large");
   SDL_SetWindowSize(window_, std::min(width, max_width_), std::min(height, max_height_));
   return true;
 }
