@@ -1,6 +1,6 @@
 # The checks of what the world outside does to the program: its standard error closed or a dead
 # pipe, its display lost, its window made enormous, Alt+Enter in a storm, the process stopped with
-# a key held, and signals in its first milliseconds.
+# a key held, and signals in its first milliseconds or while the error box is open.
 # shellcheck shell=bash
 
 # start_game_as "REDIRECTS" ARGUMENT...: starts the game with the environment and redirections of
@@ -162,4 +162,25 @@ check_early_signal() {
     [[ $result == "status 0" ]] || fail "SIGTERM $delay us after the start: $result"
   done
   note "SIGTERM 0 to 10 ms after the start, 8 rounds: status 0 each"
+}
+
+# SIGHUP (the terminal closed) while the error box is open: the box stays to be answered, with no
+# process of it left behind, and the game then ends as after a close, with 0 whatever the answer.
+check_hangup_in_report() {
+  start_x
+  start_game
+  start_exploring
+  walk_to_row61
+  type_keys 20 Down
+  local box children
+  box=$(wait_for_box) || exit 1
+  children=$(children_of "$game_pid")
+  kill -HUP "$game_pid"
+  sleep 0.3
+  still_running
+  answer_box "$box" Escape
+  wait_for_end 1000
+  expect_status 0
+  no_process_left "$children"
+  note "SIGHUP while the box was open: answered No, status 0, no process of the box left"
 }
