@@ -3,8 +3,9 @@
 # a key held, and signals in its first milliseconds or while the error box is open.
 # shellcheck shell=bash
 
-# start_game_as "REDIRECTS" ARGUMENT...: starts the game with the environment and redirections of
-# the case (KORVELA_TRACE as given), waits for its window and the first passes of the title.
+# start_game_as HOW ARGUMENT...: starts the game with its standard error closed
+# (stderr-closed), a pipe whose reader is gone (stderr-dead-pipe) or the trace file (stderr-file),
+# KORVELA_TRACE as the caller set it, and waits for its window and the first passes of the title.
 start_game_as() {
   local how=$1
   shift
