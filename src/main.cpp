@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "hosting/drawing_host.h"
 #include "hosting/pacing.h"
+#include "platform/posix/process_start.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
@@ -28,7 +29,10 @@ int PrintText(const std::string& text) {
 int RunProgram(const korvela::Options& options) {
   korvela::SdlWindow window;
   std::string error;
-  if (!window.Open({.scale = options.scale, .fullscreen = options.fullscreen}, error)) {
+  if (!window.Open({.scale = options.scale,
+                    .fullscreen = options.fullscreen,
+                    .largest_scale = korvela::kMaxScale},
+                   error)) {
     std::fprintf(stderr, "korvela: cannot open the window: %s\n", error.c_str());
     return kNoWindowStatus;
   }
@@ -46,8 +50,9 @@ int RunProgram(const korvela::Options& options) {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });
   // The window runs until the game thread has ended, so the join below never waits long; the
-  // game thread is gone before anything of the window is torn down.
-  window.Run(host);
+  // game thread is gone before anything of the window is torn down. SIGINT, SIGTERM and SIGHUP
+  // end it like a close, whenever since the start they came.
+  window.Run(host, korvela::EndingSignalCame);
   game.join();
   return host.exit_status();
 }
@@ -55,6 +60,8 @@ int RunProgram(const korvela::Options& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything else: standard streams that exist, and the signals that end the game.
+  korvela::PrepareProcess();
   // The command line is read before the video starts: the help, the version and a mistake in
   // the command line need no display, and no window opens for them.
   const korvela::CommandLine command = korvela::ParseCommandLine(argc, argv);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "hosting/scripted_host.h"
 #include "machine/screen_services.h"
 #include "support/keys.h"
@@ -34,6 +36,14 @@ TEST(KeyBufferTest, PollTextsAreTheCharacterOrZeroAndTheScanCode) {
   EXPECT_EQ(kLeftText, std::string({'\0', 'K'}));
   EXPECT_EQ(kRightText, std::string({'\0', 'M'}));
   EXPECT_EQ(KeyText(Key{'q', 16}), "q");
+  // The constants are what the poll gives for their keys.
+  EXPECT_EQ(KeyText(kEnterKey), kEnterText);
+  EXPECT_EQ(KeyText(kUpKey), kUpText);
+  EXPECT_EQ(KeyText(kDownKey), kDownText);
+  EXPECT_EQ(KeyText(kLeftKey), kLeftText);
+  EXPECT_EQ(KeyText(kRightKey), kRightText);
+  // Nothing to destroy at the end of the program.
+  static_assert(std::is_trivially_destructible_v<decltype(kEnterText)>);
 }
 
 TEST(ServicesTest, PollNeverWaitsAndReturnsTheOldestKey) {

@@ -1,5 +1,6 @@
 // The hosts' one key input: presses, the repeat (first after 500 ms, then every 30 ms, each one
-// pressed 2 ms after its time) and how it ends, with the trace's lines in their order.
+// pressed 2 ms after its time, no more than one after a stall) and how it ends, with the trace's
+// lines in their order; and when the trace is asked for.
 #include "hosting/key_input.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,40 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"another key's release leaves the repeat alone",
                   {Down{kRightId, kRight, 0}, Up{kLeftId, 100}, Look{502}},
                   {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat"}},
+        // A look a quarter second late still gives all eight repeats due; one more is a stall.
+        InputCase{"a look eight repeats late gives all eight",
+                  {Down{kRightId, kRight, 0}, Look{712}},
+                  {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
+                   "trace: 530 key 0 77 kept repeat", "trace: 560 key 0 77 kept repeat",
+                   "trace: 590 key 0 77 kept repeat", "trace: 620 key 0 77 kept repeat",
+                   "trace: 650 key 0 77 kept repeat", "trace: 680 key 0 77 kept repeat",
+                   "trace: 710 key 0 77 kept repeat"}},
+        InputCase{"a look nine repeats late comes after a stall and presses one",
+                  {Down{kRightId, kRight, 0}, Look{742}},
+                  {"trace: 0 key 0 77 kept", "trace: 740 repeats after a stall skipped 8",
+                   "trace: 740 key 0 77 kept repeat"}},
+        // Stopped for five seconds with the key held: one repeat, then the repeat goes on from
+        // the look, every 30 ms.
+        InputCase{
+            "a stall with the key held presses one repeat and goes on from there",
+            {Down{kRightId, kRight, 0}, Look{502}, Look{5002}, Look{5032}, Up{kRightId, 5040}},
+            {"trace: 0 key 0 77 kept", "trace: 500 key 0 77 kept repeat",
+             "trace: 5000 repeats after a stall skipped 149", "trace: 5000 key 0 77 kept repeat",
+             "trace: 5030 key 0 77 kept repeat", "trace: 5040 release"}},
+        // The key went up during the stall; the release is timed when it is seen, after it.
+        InputCase{"a key released during a stall presses nothing after it",
+                  {Down{kRightId, kRight, 0}, Look{100}, Up{kRightId, 5000}, Look{6000}},
+                  {"trace: 0 key 0 77 kept", "trace: 5000 repeats after a stall skipped 151",
+                   "trace: 5000 release"}},
+        InputCase{"another key after a stall ends the repeat with nothing pressed for it",
+                  {Down{kRightId, kRight, 0}, Down{kLeftId, kLeft, 3000}, Up{kLeftId, 3010}},
+                  {"trace: 0 key 0 77 kept", "trace: 3000 repeats after a stall skipped 84",
+                   "trace: 3000 repeat ended by another key", "trace: 3000 key 0 75 kept",
+                   "trace: 3010 release"}},
+        InputCase{"the focus lost after a stall presses nothing",
+                  {Down{kRightId, kRight, 0}, FocusLost{3000}},
+                  {"trace: 0 key 0 77 kept", "trace: 3000 repeats after a stall skipped 84",
+                   "trace: 3000 focus lost"}},
         InputCase{"the report stops the repeat, and keys typed into it do not repeat",
                   {Down{kRightId, kRight, 0}, Report{true}, Down{kLeftId, kLeft, 700}, Look{2000},
                    Report{false}, Look{3000}, Up{kLeftId, 3100}},
@@ -124,7 +159,7 @@ TEST(KeyInput, KeysGoIntoTheBufferUntilItIsFull) {
   // Held from 0: the press and the repeats at 500, 530, ..., 890 fill the 15 places; the repeat
   // at 920 is lost, but counts as a press.
   input.Down(kRightId, kRight, 0);
-  input.PressDue(922);
+  for (uint64_t now = 502; now <= 922; now += KeyRepeat::kIntervalMs) input.PressDue(now);
   EXPECT_EQ(keys.Size(), KeyBuffer::kCapacity);
   EXPECT_EQ(keys.PressCount(), 16u);
   EXPECT_EQ(lines.back(), "trace: 920 key 0 77 lost repeat");
@@ -154,6 +189,17 @@ TEST(Trace, APageNamesTheCheckpointOfItsKeyLines) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{"trace: 7 key 97 30 kept at 42",
                                       "trace: 8 press without key at 42", "trace: 9 copy 42"}));
+}
+
+TEST(Trace, IsAskedForByTheWordsForYesAlone) {
+  for (const char* yes : {"1", "yes", "true", "on", "YES", "True", "On"}) {
+    EXPECT_TRUE(TraceAsked(yes)) << yes;
+  }
+  for (const char* no :
+       {"0", "no", "false", "off", "OFF", "", "2", "10", "yes ", " 1", "y", "enable"}) {
+    EXPECT_FALSE(TraceAsked(no)) << '"' << no << '"';
+  }
+  EXPECT_FALSE(TraceAsked(nullptr));
 }
 
 TEST(Trace, WritesNothingUnlessAskedFor) {

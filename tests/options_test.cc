@@ -85,6 +85,19 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"--bogus", "--help"}, "unknown option '--bogus'"},
       // A control character cannot break the line or reach the terminal as it is.
       {{"--bo\ngus\x1b[31m"}, "unknown option '--bo\\x0Agus\\x1B[31m'"},
+      // Nor one of the 8-bit controls, raw (CSI, OSC, ST) or in UTF-8; DEL and any byte beyond
+      // ASCII are written the same way.
+      {{"--e\x9b"
+        "7mX"},
+       "unknown option '--e\\x9B7mX'"},
+      {{"--f\x9d"
+        "2;T\x9c"},
+       "unknown option '--f\\x9D2;T\\x9C'"},
+      {{"--g\xc2\x9b"
+        "7m"},
+       "unknown option '--g\\xC2\\x9B7m'"},
+      {{"x\x7f\x80\x9f\xa0\xff"}, "unexpected argument 'x\\x7F\\x80\\x9F\\xA0\\xFF'"},
+      {{"--scale", "\xc3\xa9"}, "--scale takes a whole number from 1 to 8, not '\\xC3\\xA9'"},
   };
   for (const BadCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);

@@ -8,8 +8,8 @@
 # The order, top to bottom: the entries in src/ itself; the command line (app) and the game; the
 # artwork (view); then the world and the machine the game calls at the bottom. Beside the game,
 # what every host shares (hosting) stands on the machine alone, and the platforms (platform/sdl,
-# platform/web, platform/windows) on hosting and the machine. So the game and the artwork see only
-# the machine, never a host. Nothing in src/ includes the tools, benchmarks or tests; only
+# platform/web, platform/windows, platform/posix) on hosting and the machine. So the game and the
+# artwork see only the machine, never a host. Nothing in src/ includes the tools, benchmarks or tests; only
 # platform/sdl includes SDL, and only platform/web emscripten.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -18,7 +18,7 @@ src=$root/src
 
 # What each folder may include, besides itself. "." is src/ itself: the program's entries.
 declare -A may_include=(
-  [.]="app game view world machine hosting platform/sdl platform/web platform/windows"
+  [.]="app game view world machine hosting platform/sdl platform/web platform/windows platform/posix"
   [app]=""
   [game]="view world machine"
   [view]="world machine"
@@ -28,6 +28,7 @@ declare -A may_include=(
   [platform/sdl]="hosting machine"
   [platform/web]="hosting machine"
   [platform/windows]=""
+  [platform/posix]=""
 )
 
 # An include line: its quote or angle bracket, and the path between them.

@@ -11,13 +11,15 @@
 namespace korvela {
 namespace {
 
-// An argument quoted for an error line. Control characters are written as \xNN, so that the
-// line stays one line and no argument can move the terminal's cursor or change its colours.
+// An argument quoted for an error line. Every byte but printable ASCII is written as \xNN: the
+// control characters of both sets (an 8-bit terminal takes 0x80 to 0x9F as controls, raw or in
+// their UTF-8 form), DEL and the rest alike, so that the line stays one line and no argument can
+// move the terminal's cursor, change its colours or set its title.
 std::string Quoted(std::string_view argument) {
   std::string quoted = "'";
   for (const char c : argument) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (byte < 0x20 || byte >= 0x7F) {
       char escape[5];
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
       quoted += escape;

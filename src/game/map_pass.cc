@@ -2,8 +2,8 @@
 // marker after every row.
 #include "game/map_pass.h"
 
-#include <string>
-#include <vector>
+#include <array>
+#include <string_view>
 
 #include "machine/text_grid.h"
 #include "view/tile_art.h"
@@ -19,15 +19,28 @@ bool SquareTouchesScreen(int x, int y) {
   return x + kCellSize >= 0 && x < kScreenWidth && y + kCellSize >= 0 && y < kScreenHeight;
 }
 
-// The readout text of every counter a pass can reach, the number text and one space, made once:
-// the pass prints one for every cell and would otherwise spend much of its time building them.
-const std::string& CounterText(int pass_cell) {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> all(kLastCell + 2);
-    for (int n = 0; n <= kLastCell + 1; ++n) all[n] = NumberText(n) + " ";
-    return all;
-  }();
-  return texts[pass_cell];
+// The readout text of every counter a pass can reach, the number text and one space, made once
+// at compile time: the pass prints one for every cell and would otherwise spend much of its time
+// building them. A constant table has nothing to destroy, so no destructor at the program's end
+// can take it from a game thread still printing.
+struct CounterReadout {
+  std::array<char, kLongestNumberText + 1> characters{};
+  int first = 0;
+};
+constexpr std::array<CounterReadout, kLastCell + 2> kCounterReadouts = [] {
+  std::array<CounterReadout, kLastCell + 2> all{};
+  for (int n = 0; n <= kLastCell + 1; ++n) {
+    char* const end = all[n].characters.data() + kLongestNumberText;
+    *end = ' ';
+    all[n].first = static_cast<int>(WriteNumberText(n, end) - all[n].characters.data());
+  }
+  return all;
+}();
+
+std::string_view CounterText(int pass_cell) {
+  const CounterReadout& readout = kCounterReadouts[pass_cell];
+  return std::string_view(readout.characters.data() + readout.first,
+                          readout.characters.size() - readout.first);
 }
 
 // The counter readout is printed before every cell, visible or not: a partly drawn pass can show

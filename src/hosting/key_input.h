@@ -20,6 +20,12 @@ class KeyInput {
   // repeat falls due: a repeat is pressed only this long after its time, so the key-up ends it
   // first.
   static constexpr uint64_t kGraceMs = 2;
+  // The most repeats one look at the clock presses. A look comes at least every copy, so it
+  // finds one or two due; one that finds more than this many (a quarter of a second late) comes
+  // after a stall, such as the process stopped or the machine suspended, not after a key held
+  // all that time: it presses one repeat, and none where the key is already up or another one
+  // down, and the repeat goes on from the look.
+  static constexpr int kMostRepeatsPerLook = 8;
 
   // Every press wakes a resting game through `wake`, where the game has a thread of its own.
   KeyInput(KeyBuffer& keys, const Trace& trace, Wakeup* wake = nullptr)
@@ -47,8 +53,9 @@ class KeyInput {
 
  private:
   void Press(Key key, bool repeat, uint64_t time);
-  // Presses every repeat due up to `time`, when the key went up or another one down.
-  void PressDueBy(uint64_t time);
+  // Presses every repeat due up to `time`, at most kMostRepeatsPerLook; after a stall one, or
+  // none when the repeat `ends` at `time` (the key went up, another one down, the focus left).
+  void PressDueBy(uint64_t time, bool ends);
   // The repeat, if any, ends at `time`, said in the trace as `why`.
   void EndRepeat(uint64_t time, const char* why);
   void Wake() {

@@ -3,8 +3,18 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <string_view>
 
 namespace korvela {
+
+bool TraceAsked(const char* value) {
+  if (value == nullptr) return false;
+  std::string lower;
+  for (const char* c = value; *c != '\0'; ++c) {
+    lower += (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+  }
+  return lower == "1" || lower == "yes" || lower == "true" || lower == "on";
+}
 
 void Trace::KeyPress(uint64_t time, Key key, bool kept, bool repeat) const {
   if (!enabled_) return;

@@ -11,6 +11,10 @@
 
 namespace korvela {
 
+// Whether a setting such as KORVELA_TRACE's value asks for the trace: "1", "yes", "true" or "on",
+// in any case. Anything else ("0", "off", "no", "false", empty, unset as nullptr) leaves it off.
+bool TraceAsked(const char* value);
+
 // Every line is "trace: TIME WHAT", TIME in whole milliseconds on the host's clock. The host
 // says where a line goes (standard error, the page's console); the text is the same everywhere.
 class Trace {

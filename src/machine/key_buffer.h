@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvela {
 
@@ -25,12 +26,14 @@ inline constexpr Key kRightKey{0, 77};
 // What the poll returns for a key: its character or, when that is 0, character 0 and the scan code.
 std::string KeyText(Key key);
 
-// The texts the game compares KeyText against.
-inline const std::string kEnterText = KeyText(kEnterKey);
-inline const std::string kUpText = KeyText(kUpKey);
-inline const std::string kDownText = KeyText(kDownKey);
-inline const std::string kLeftText = KeyText(kLeftKey);
-inline const std::string kRightText = KeyText(kRightKey);
+// The texts the game compares KeyText against: the character, or character 0 and the scan code.
+// Constants with nothing to destroy, so no destructor at the program's end can take them from a
+// game thread still running.
+inline constexpr std::string_view kEnterText = "\r";
+inline constexpr std::string_view kUpText{"\0H", 2};
+inline constexpr std::string_view kDownText{"\0P", 2};
+inline constexpr std::string_view kLeftText{"\0K", 2};
+inline constexpr std::string_view kRightText{"\0M", 2};
 
 // Thread-safe. The host presses keys; the game takes them and counts the presses.
 class KeyBuffer {

@@ -38,17 +38,9 @@ static_assert(std::endian::native == std::endian::little);
 }  // namespace
 
 std::string NumberText(int n) {
-  char text[16];
+  char text[kLongestNumberText];
   char* const end = text + sizeof text;
-  char* first = end;
-  // Widened first, so the magnitude of the most negative int is still whole.
-  uint64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  *--first = n < 0 ? '-' : ' ';
-  return std::string(first, end);
+  return std::string(WriteNumberText(n, end), end);
 }
 
 void TextGrid::Reset() {

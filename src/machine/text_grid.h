@@ -17,6 +17,23 @@ inline constexpr int kLastScrollingRow = 29;
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
 
+// The longest number text: a sign and the ten digits of an int.
+inline constexpr int kLongestNumberText = 11;
+
+// Writes the number text of `n` backwards into the characters before `end`, and returns where it
+// begins. Usable at compile time, for tables of texts made once.
+constexpr char* WriteNumberText(int n, char* end) {
+  char* first = end;
+  // Widened first, so the magnitude of the most negative int is still whole.
+  uint64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--first = n < 0 ? '-' : ' ';
+  return first;
+}
+
 // The number text: a sign (a space, or "-") followed by the digits, with no trailing space.
 std::string NumberText(int n);
 

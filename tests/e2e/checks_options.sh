@@ -61,6 +61,19 @@ check_command_line() {
   done
   note "${#bad_command_lines[@]} mistakes with no display: status 2, one line, a hint to --help"
 
+  # Control codes of the 8-bit set, raw and in UTF-8, would switch an 8-bit terminal to inverse
+  # video (CSI) or set its title (OSC ... ST): the error line carries none of them, nor ESC.
+  local argument
+  for argument in $'--e\x9b7mX' $'--f\x9d2;T\x9c' $'--e\xc2\x9b7mX' $'--f\xc2\x9d2;T\xc2\x9c'; do
+    run_without_display "$argument"
+    [[ $ran_status == 2 ]] || fail "a control code argument: status $ran_status, expected 2"
+    (($(wc -l <"$work/err") == 1)) || fail "a control code argument: not one line: $(cat -v "$work/err")"
+    if LC_ALL=C grep -q $'[\x1b\x80-\x9f]' "$work/err"; then
+      fail "a control code reaches the terminal: $(cat -v "$work/err")"
+    fi
+  done
+  note "4 arguments with 8-bit control codes: status 2, written as \\xNN: $(cat "$work/err")"
+
   # With a display to open a window on, a mistake still opens none: the window would write its
   # first trace line ("window ...") and a scale too large for the screen a line of its own.
   start_x

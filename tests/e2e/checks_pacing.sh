@@ -54,12 +54,13 @@ check_look() {
 check_no_display() {
   local start status=0
   start=$(now_ms)
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$KORVELA" >"$work/stdout" \
-    2>"$work/stderr" </dev/null &
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$KORVELA" \
+    >"$work/stdout" 2>"$work/stderr" </dev/null &
   game_pid=$!
   wait_for_end 1000
   expect_status 1
-  grep -q '^korvela: there is no display to open the window on$' "$work/stderr" ||
+  # The program's line alone: no library's probe of a display says anything before it.
+  [[ $(cat "$work/stderr") == 'korvela: there is no display to open the window on' ]] ||
     fail "standard error says: $(cat "$work/stderr")"
   note "without a display: \"$(grep '^korvela:' "$work/stderr")\", status 1"
 }

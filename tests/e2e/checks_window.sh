@@ -50,11 +50,11 @@ check_close_window() {
   done
 }
 
-# SIGTERM and SIGINT end the program like closing its window.
+# SIGTERM, SIGINT and SIGHUP (the terminal closed) end the program like closing its window.
 check_signals() {
   start_x
   local phase signal
-  for signal in TERM INT; do
+  for signal in TERM INT HUP; do
     for phase in title history exploration end; do
       start_game
       enter_phase "$phase"

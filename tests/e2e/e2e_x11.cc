@@ -1,7 +1,8 @@
-// The end-to-end suite's X helper: closes a window the way a window manager does, and opens a
-// plain window that can take the focus away from the game.
+// The end-to-end suite's X helper: closes a window the way a window manager does, destroys one as
+// any client may, and opens a plain window that can take the focus away from the game.
 //
 //   e2e_x11 close WINDOW_ID   sends WM_DELETE_WINDOW to the window
+//   e2e_x11 destroy WINDOW_ID destroys the window from this other client
 //   e2e_x11 window            maps a 100 x 100 window named "e2e-other", prints its id and stays
 //                             until its standard input ends
 #include <X11/Xatom.h>
@@ -31,6 +32,12 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
+int Destroy(Display* display, Window window) {
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  return 0;
+}
+
 int OtherWindow(Display* display) {
   const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0,
                                             BlackPixel(display, 0), WhitePixel(display, 0));
@@ -52,7 +59,7 @@ int OtherWindow(Display* display) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: e2e_x11 close WINDOW_ID | e2e_x11 window\n");
+    std::fprintf(stderr, "usage: e2e_x11 close|destroy WINDOW_ID | e2e_x11 window\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
   int status = 2;
   if (std::strcmp(argv[1], "close") == 0 && argc == 3) {
     status = Close(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+  } else if (std::strcmp(argv[1], "destroy") == 0 && argc == 3) {
+    status = Destroy(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
   } else if (std::strcmp(argv[1], "window") == 0) {
     status = OtherWindow(display);
   }

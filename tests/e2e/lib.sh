@@ -14,6 +14,7 @@ KORVELA_RENDER=${KORVELA_RENDER:-$KORVELA_BUILD_DIR/bin/korvela_render}
 E2E_X11=${E2E_X11:-$KORVELA_BUILD_DIR/bin/e2e_x11}
 E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
 E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
+E2E_SIGNAL=${E2E_SIGNAL:-$KORVELA_BUILD_DIR/bin/e2e_signal}
 # A program that the game runs under, such as wine for the Windows build (tests/wine): then the
 # game picks its own video driver, its trace comes with Windows line ends, and the launcher's own
 # start and end take longer: E2E_START_WITHIN_S to open the window (default 5),
@@ -134,6 +135,11 @@ start_game() {
   KORVELA_TRACE=1 env --default-signal=INT "${launcher[@]}" "$program" "${@:2}" \
     >"$work/stdout" 2>"$trace_to" &
   game_pid=$!
+  await_game_window
+}
+
+# await_game_window: waits for the window of the game started as game_pid and gives it the focus.
+await_game_window() {
   game_status=""
   game_window=""
   # SDL may replace its first window once the renderer is made (slow under the sanitizers), so

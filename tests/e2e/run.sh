@@ -13,6 +13,8 @@ source "$here/checks_play.sh"
 source "$here/checks_pacing.sh"
 # shellcheck source=checks_options.sh
 source "$here/checks_options.sh"
+# shellcheck source=checks_outside.sh
+source "$here/checks_outside.sh"
 
 check=${1:?which check}
 declare -F "check_$check" >/dev/null || fail "no check called $check"

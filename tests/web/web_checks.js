@@ -229,6 +229,30 @@ const checks = {
     if (!game.trace.some((line) => line.endsWith('answer closed'))) fail('no answer on the close');
     if (await game.page.isVisible('#ending')) fail('closing the dialog ended the game');
     note('a dialog closed without a button goes on as Yes');
+    // Asked to close, as the browser's own close requests do: Yes too, never No.
+    await walk(game, ['ArrowDown']);
+    await game.type(['ArrowDown']);
+    await openReport(game);
+    const requested = await game.page.evaluate(() => {
+      const box = document.getElementById('error-report');
+      if (typeof box.requestClose !== 'function') return false;
+      box.requestClose();
+      return true;
+    });
+    await sleep(kSettleMs);
+    if (requested) {
+      const answers = game.trace.filter((line) => /answer \w+$/.test(line));
+      if (!answers[answers.length - 1].endsWith('answer closed')) {
+        fail(`requestClose() answered: ${answers[answers.length - 1]}`);
+      }
+      if (await game.page.isVisible('#ending')) fail('requestClose() ended the game');
+      note('a dialog asked to close by requestClose() goes on as Yes');
+    } else {
+      // This browser has no requestClose(): the dialog is closed as above.
+      await game.page.evaluate(() => document.getElementById('error-report').close());
+      await sleep(kSettleMs);
+      note('this browser has no requestClose(); closed instead');
+    }
     // And once more: Escape is No, and the game ends with status 9.
     await game.type(['ArrowDown']);
     await openReport(game);

@@ -45,8 +45,8 @@ class SdlHost : public Host, private PacedLoop::Platform {
   CopySchedule& schedule() { return schedule_; }
   // The window can or cannot be seen again: a resting game hears of it at once.
   void Wake() { wakeup_.Notify(); }
-  // The window was closed (or the program got SIGINT or SIGTERM): the game thread ends at its
-  // next checkpoint.
+  // The window was closed (or the program got SIGINT, SIGTERM or SIGHUP): the game thread ends
+  // at its next checkpoint.
   void RequestClose();
   bool closing() const { return closing_.load(); }
   bool game_ended() const { return game_ended_.load(); }

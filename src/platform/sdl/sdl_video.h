@@ -9,8 +9,9 @@ namespace korvela {
 class SdlVideo {
  public:
   // Starts SDL's video on a display; without one (SDL would fall back to a driver that shows
-  // nothing) it does not start. SDL turns SIGINT and SIGTERM into a quit from here on, which
-  // closes the window like any other close.
+  // nothing) it does not start. On X, the display's errors and its loss end the program with
+  // status 1 from here on. SDL turns SIGINT and SIGTERM into a quit unless the program has
+  // caught them itself (the program does, at its start).
   SdlVideo();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
@@ -23,6 +24,8 @@ class SdlVideo {
  private:
   // Whether the driver SDL started shows its windows to someone.
   static bool OnADisplay();
+  // With no way to reach a Wayland compositor, SDL is given its drivers without Wayland's.
+  static void LeaveOutUnreachableWayland();
 
   bool started_ = false;
   std::string error_;

@@ -69,6 +69,16 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   }
   // Smaller than the screen would leave no whole-pixel scale to show it at.
   SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  max_width_ = start.largest_scale * kScreenWidth;
+  max_height_ = start.largest_scale * kScreenHeight;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    max_width_ = std::max(max_width_, bounds.w);
+    max_height_ = std::max(max_height_, bounds.h);
+  }
+  // A window manager keeps to it; without one, a larger size is undone as it comes.
+  SDL_SetWindowMaximumSize(window_, max_width_, max_height_);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -120,7 +130,8 @@ void SdlWindow::SetIcon(const uint8_t* indices, int size) {
   SDL_FreeSurface(surface);
 }
 
-void SdlWindow::Run(SdlHost& host) {
+void SdlWindow::Run(SdlHost& host, EndAsked end_asked) {
+  end_asked_ = end_asked;
   if (trace_.enabled()) {
     // The trace's clock against the wall clock, so that a script can time a key from outside.
     const auto wall = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -132,6 +143,7 @@ void SdlWindow::Run(SdlHost& host) {
   next_copy_ = PaceNow() + kCopyInterval;
   UpdateVisibility(host);
   while (!host.game_ended()) {
+    TakeEndSignal(host);
     TakeEvents(host);
     host.input().PressDue(SDL_GetTicks64());
     PresentCopies(host);
@@ -162,6 +174,7 @@ void SdlWindow::TakeEvents(SdlHost& host) {
   if (!got_event) return;
   Handle(event, host);
   while (SDL_PollEvent(&event)) Handle(event, host);
+  ApplyFullscreenPresses();
 }
 
 void SdlWindow::PresentCopies(SdlHost& host) {
@@ -231,9 +244,11 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
   }
   const SDL_Keycode keycode = event.keysym.sym;
   if (IsEnter(keycode) && (event.keysym.mod & KMOD_ALT) != 0) {
-    // The window's own key: it never reaches the game.
+    // The window's own key: it never reaches the game. A switch keeps the window's thread until
+    // the window manager answers (without one, a tenth of a second): presses that came meanwhile
+    // are counted together, so a storm of them costs one switch or none.
     host.input().OtherKeyDown(time);
-    ToggleFullscreen();
+    ++fullscreen_presses_;
     return;
   }
   host.input().Down(keycode, TranslateKey(keycode, event.keysym.mod), time);
@@ -252,6 +267,9 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      // Nothing is drawn at a size the renderer cannot take: the size it is brought back to
+      // comes as an event of its own.
+      if (ShrinkIfTooLarge()) return;
       // X keeps no copy of the window's content: what was covered must be drawn again.
       UpdateVisibility(host);
       Redraw();
@@ -307,8 +325,36 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
   while (SDL_GetTicks64() < drain_end && SDL_WaitEventTimeout(&event, kQuietMs)) {
     Handle(event, host);
   }
+  // A signal that came while the box was open ends the program as a close, whatever the answer.
+  TakeEndSignal(host);
   host.input().SetReportOpen(false);
   host.AnswerReport(answer);
+}
+
+void SdlWindow::TakeEndSignal(SdlHost& host) {
+  if (end_asked_ != nullptr && !host.closing() && end_asked_()) host.RequestClose();
+}
+
+void SdlWindow::ApplyFullscreenPresses() {
+  const bool odd = fullscreen_presses_ % 2 != 0;
+  if (fullscreen_presses_ > 1) {
+    trace_.Line(SDL_GetTicks64(),
+                "fullscreen presses taken together " + std::to_string(fullscreen_presses_));
+  }
+  fullscreen_presses_ = 0;
+  if (odd) ToggleFullscreen();
+}
+
+bool SdlWindow::ShrinkIfTooLarge() {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return false;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width <= max_width_ && height <= max_height_) return false;
+  trace_.Line(SDL_GetTicks64(),
+              "window " + std::to_string(width) + " x " + std::to_string(height) + " too large");
+  SDL_SetWindowSize(window_, std::min(width, max_width_), std::min(height, max_height_));
+  return true;
 }
 
 void SdlWindow::ToggleFullscreen() {

@@ -20,6 +20,8 @@ struct WindowStart {
   int scale = 1;
   // Fullscreen on the whole desktop; Alt+Enter switches to the window and back.
   bool fullscreen = false;
+  // The largest window in multiples of the screen, unless a display is larger still.
+  int largest_scale = 8;
 };
 
 class SdlWindow {
@@ -38,8 +40,13 @@ class SdlWindow {
   // The window's trace, which its host writes to as well.
   const Trace& trace() const { return trace_; }
 
-  // Runs the window until the game thread has ended, whatever ended it.
-  void Run(SdlHost& host);
+  // Whether a signal asked the program to end (SIGINT, SIGTERM, SIGHUP): read by the window on
+  // every turn of its loop. Safe to call on any thread.
+  using EndAsked = bool (*)();
+
+  // Runs the window until the game thread has ended, whatever ended it. Once `end_asked` says
+  // so, the game ends as for a close.
+  void Run(SdlHost& host, EndAsked end_asked = nullptr);
 
  private:
   // Waits for events until the next thing the window must do (a copy, a repeat, a second look
@@ -56,7 +63,14 @@ class SdlWindow {
   // Presents the copy the game gave, if there is a fresh one.
   bool TakeAndPresent(SdlHost& host);
   void ShowErrorReport(SdlHost& host);
+  // A signal that asked for the end closes the game as a close of the window does.
+  void TakeEndSignal(SdlHost& host);
   void ToggleFullscreen();
+  // Once the events at hand are handled: the Alt+Enter presses among them switch once if they
+  // were an odd number, never at all if even.
+  void ApplyFullscreenPresses();
+  // A window made larger than the largest size it takes is made that size again, unseen.
+  bool ShrinkIfTooLarge();
 
   // Puts the pixels into the texture and presents them.
   void Present();
@@ -74,6 +88,13 @@ class SdlWindow {
   // The copy on the screen, as the texture takes it: black until the game gives one.
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kPixelCount, 0xFF000000);
   Trace trace_;
+  EndAsked end_asked_ = nullptr;
+  // The largest window: the largest scale's, or the largest display's if that is larger. Beyond it
+  // the renderer's buffers would grow past what it can draw (a window of 32767 x 32767 stops it).
+  int max_width_ = 0;
+  int max_height_ = 0;
+  // Alt+Enter presses handled since the last switch was applied.
+  int fullscreen_presses_ = 0;
   // The next copy, on the steady clock, and whether a copy could be seen.
   PaceTime next_copy_{0};
   bool visible_ = true;

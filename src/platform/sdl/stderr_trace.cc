@@ -8,9 +8,7 @@
 namespace korvela {
 
 Trace StandardErrorTrace() {
-  const char* value = SDL_getenv("KORVELA_TRACE");
-  const bool enabled = value != nullptr && value[0] != '\0' && value[0] != '0';
-  return Trace(enabled, [](std::string_view line) {
+  return Trace(TraceAsked(SDL_getenv("KORVELA_TRACE")), [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
   });
 }

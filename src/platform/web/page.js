@@ -116,12 +116,13 @@ Module.korvelaPage = (function () {
 
   document.getElementById('report-yes').addEventListener('click', () => finish(kYes));
   document.getElementById('report-no').addEventListener('click', () => finish(kNo));
-  // The browser's own way to dismiss a modal dialog is Escape's: No.
+  // Escape is No, answered by the key listener above before the browser would cancel the dialog.
+  // A cancel that still comes is a close by some other way (requestClose(), the system's back
+  // gesture), and any other way of closing is Yes, as a window's box closed without a button.
   dialog.addEventListener('cancel', (event) => {
     event.preventDefault();
-    finish(kNo);
+    finish(kClosed);
   });
-  // Closed any other way: Yes, as a window's box closed without a button.
   dialog.addEventListener('close', () => finish(kClosed));
   document.getElementById('new-game').addEventListener('click', () => location.reload());
 

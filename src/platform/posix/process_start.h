@@ -1,0 +1,17 @@
+// What the program sets up first on a POSIX system, before any library runs: standard streams
+// that exist, the signals that end it in order, and SIGPIPE ignored. Nothing on Windows.
+#pragma once
+
+namespace korvela {
+
+// Called at the very top of main. Opens /dev/null onto any of descriptors 0 to 2 that is closed,
+// so that nothing opened later (the display's connection) takes its number and no line meant for
+// standard error lands in it. Catches SIGINT, SIGTERM and SIGHUP, from here on, for the window to
+// end the game by (EndingSignalCame); SIGQUIT keeps its default, a core dump on request. Ignores
+// SIGPIPE: a closed pipe on standard error loses the trace and nothing else.
+void PrepareProcess();
+
+// Whether SIGINT, SIGTERM or SIGHUP has come since PrepareProcess. Safe on any thread.
+bool EndingSignalCame();
+
+}  // namespace korvela

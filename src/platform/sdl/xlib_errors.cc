@@ -1,0 +1,64 @@
+// Xlib's error handlers: the only code of the program that calls Xlib. SDL loads Xlib itself;
+// its handlers are set in that same library, found without linking the program to it.
+#include "platform/sdl/xlib_errors.h"
+
+#if defined(__unix__) && !defined(__ANDROID__) && __has_include(<X11/Xlib.h>) && \
+    __has_include(<dlfcn.h>)
+#define KORVELA_XLIB_ERRORS 1
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#endif
+
+namespace korvela {
+namespace {
+
+#if defined(KORVELA_XLIB_ERRORS)
+// The status of every way the program cannot go on with its window.
+constexpr int kDisplayFailedStatus = 1;
+
+// The line goes out with write(), which needs no lock that a thread stopped mid-print could
+// hold, and the process ends with _exit(): no destructor runs under the game thread.
+[[noreturn]] void EndWithLine(const char* line, int length) {
+  if (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
+    static_cast<void>(written);
+  }
+  _exit(kDisplayFailedStatus);
+}
+
+int OnProtocolError(Display*, XErrorEvent* error) {
+  char line[128];
+  const int length = std::snprintf(
+      line, sizeof line, "korvela: the display refused a request (error %d, request %d)\n",
+      error->error_code, error->request_code);
+  EndWithLine(line, length < static_cast<int>(sizeof line) ? length : sizeof line - 1);
+}
+
+int OnConnectionLost(Display*) {
+  constexpr char kLine[] = "korvela: the connection to the display was lost\n";
+  EndWithLine(kLine, sizeof kLine - 1);
+}
+#endif
+
+}  // namespace
+
+void EndOnDisplayErrors() {
+#if defined(KORVELA_XLIB_ERRORS)
+  // Only a library already loaded (by SDL's X driver) is taken; none is loaded for this.
+  void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using ErrorSetter = XErrorHandler (*)(XErrorHandler);
+  using LossSetter = XIOErrorHandler (*)(XIOErrorHandler);
+  const auto set_error = reinterpret_cast<ErrorSetter>(dlsym(xlib, "XSetErrorHandler"));
+  const auto set_loss = reinterpret_cast<LossSetter>(dlsym(xlib, "XSetIOErrorHandler"));
+  if (set_error != nullptr) set_error(OnProtocolError);
+  if (set_loss != nullptr) set_loss(OnConnectionLost);
+  // The library stays loaded as long as SDL holds it; this handle adds nothing to undo.
+  dlclose(xlib);
+#endif
+}
+
+}  // namespace korvela

@@ -1,0 +1,13 @@
+// The display's errors and its loss end the program through its own path, never through Xlib's
+// exit() while the game thread still runs.
+#pragma once
+
+namespace korvela {
+
+// Where SDL's video runs on X, replaces Xlib's default handlers of protocol errors (a window
+// destroyed by another client) and of a lost connection (the X server gone), which call exit()
+// on the window's thread while the game thread is still drawing. Each writes one line to standard
+// error and ends the process with status 1 at once, running no destructor. Nothing elsewhere.
+void EndOnDisplayErrors();
+
+}  // namespace korvela

@@ -1,0 +1,187 @@
+# The checks of what the world outside does to the program: its standard error closed or a dead
+# pipe, its display lost, its window made enormous, Alt+Enter in a storm, the process stopped with
+# a key held, and signals in its first milliseconds or while the error box is open.
+# shellcheck shell=bash
+
+# start_game_as HOW ARGUMENT...: starts the game with its standard error closed
+# (stderr-closed), a pipe whose reader is gone (stderr-dead-pipe) or the trace file (stderr-file),
+# KORVELA_TRACE as the caller set it, and waits for its window and the first passes of the title.
+start_game_as() {
+  local how=$1
+  shift
+  : >"$trace"
+  case $how in
+    stderr-closed) env --default-signal=INT "$KORVELA" "$@" >"$work/stdout" 2>&- & ;;
+    stderr-dead-pipe) env --default-signal=INT "$KORVELA" "$@" >"$work/stdout" 2> >(exit 0) & ;;
+    stderr-file) env --default-signal=INT "$KORVELA" "$@" >"$work/stdout" 2>"$trace" & ;;
+    *) fail "no way to start the game called $how" ;;
+  esac
+  game_pid=$!
+  await_game_window
+}
+
+# With standard error closed, the display's connection must not take its number, where the first
+# line meant for standard error (the trace, the scale notice) would go into the display's stream
+# and hang the window for good; a pipe with no reader loses the trace and nothing else; and a
+# trace set to anything but yes is off.
+check_standard_error() {
+  start_x
+  local round
+  for round in "stderr-closed KORVELA_TRACE=1" "stderr-closed --scale 8" \
+    "stderr-dead-pipe KORVELA_TRACE=1" "stderr-file KORVELA_TRACE=off"; do
+    local how=${round%% *} what=${round#* }
+    if [[ $what == KORVELA_TRACE=* ]]; then
+      export KORVELA_TRACE=${what#*=}
+      start_game_as "$how"
+    else
+      unset KORVELA_TRACE
+      # shellcheck disable=SC2086  # the arguments are words
+      start_game_as "$how" $what
+    fi
+    unset KORVELA_TRACE
+    enter_phase exploration
+    type_keys 30 Right Left
+    sleep 0.3
+    still_running
+    kill -TERM "$game_pid"
+    wait_for_end 2000
+    expect_status 0
+    if [[ $how == stderr-file ]] && grep -q '^trace: ' "$trace"; then
+      fail "$what wrote the trace: $(head -n 3 "$trace")"
+    fi
+    note "$how, $what: played on, and SIGTERM ended it with 0"
+  done
+}
+
+# expect_one_line_of_its_own WHAT: besides its trace, the program said one line on standard
+# error, its own; a sanitizer's report would be more (and end with a status of its own).
+expect_one_line_of_its_own() {
+  local own
+  own=$(grep -v '^trace: ' "$trace")
+  [[ $(grep -c . <<<"$own") == 1 && $own == korvela:* ]] ||
+    fail "$1: standard error says more than one line of the program's: $(head -c 2000 <<<"$own")"
+  note "$1: status 1, \"$own\""
+}
+
+# The window destroyed by another client, and the X server killed, while the map is redrawn: the
+# program ends by its own path, status 1 with one line, and never in exit() under the game thread
+# (whose strings the static destructors would free). In the sanitized run, any report fails it.
+check_display_lost() {
+  start_x
+  start_game
+  enter_phase exploration
+  "$E2E_X11" destroy "$game_window" || fail "cannot destroy the window"
+  wait_for_end 2000
+  expect_status 1
+  expect_one_line_of_its_own "window destroyed"
+
+  start_game
+  enter_phase exploration
+  kill -KILL "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  wait_for_end 2000
+  expect_status 1
+  expect_one_line_of_its_own "X server killed"
+}
+
+# Resized far beyond any display with no window manager to stop it, the window is brought back to
+# its largest size, 8 x 640 by 8 x 480 on this small screen, and the game plays on.
+check_huge_window() {
+  start_x
+  start_game
+  enter_phase exploration
+  xdotool windowsize "$game_window" 32767 32767 || fail "cannot resize the window"
+  sleep 1
+  still_running
+  local x y w h
+  read -r x y w h < <(window_geometry)
+  ((w <= 5120 && h <= 3840)) || fail "the window stays ${w} x ${h}"
+  type_keys 30 Right Left
+  sleep 0.3
+  still_running
+  kill -TERM "$game_pid"
+  wait_for_end 2000
+  expect_status 0
+  note "resized to 32767 x 32767: played on at ${w} x ${h}, then ended with 0"
+}
+
+# 200 Alt+Enter with no window manager, each switch of which waits for an answer that never comes:
+# the presses are taken together, and SIGTERM still ends the game at once.
+check_fullscreen_storm() {
+  start_x
+  start_game
+  enter_phase exploration
+  local presses=() i
+  for ((i = 0; i < 200; i++)); do presses+=(alt+Return); done
+  # Apart as a player's fingers would be: each press comes while the switch before is waiting.
+  type_keys 10 "${presses[@]}"
+  kill -TERM "$game_pid"
+  wait_for_end 2000
+  expect_status 0
+  note "200 Alt+Enter, then SIGTERM: status 0 ($(trace_count 'fullscreen (on|off)$') switches)"
+}
+
+# Right held, the process stopped, the key released while it is stopped: after SIGCONT the repeat
+# does not catch up the stopped time with steps no one asked for.
+check_stall() {
+  start_x
+  start_game
+  enter_phase exploration
+  local before i
+  before=$(trace_count 'key 0 77 kept$')
+  xdotool keydown Right
+  for ((i = 0; i < 200; i++)); do
+    (($(trace_count 'key 0 77 kept$') > before)) && break
+    sleep 0.01
+  done
+  kill -STOP "$game_pid"
+  local at_stop
+  at_stop=$(trace_count 'key 0 77')
+  xdotool keyup Right
+  sleep 1.5
+  kill -CONT "$game_pid"
+  sleep 0.6
+  still_running
+  local after=$(($(trace_count 'key 0 77') - at_stop))
+  ((after <= 1)) || fail "$after steps after the stop: $(grep 'key 0 77' "$trace" | tail -n 3)"
+  kill -TERM "$game_pid"
+  wait_for_end 2000
+  expect_status 0
+  note "Right held through a stop of 1.5 s, released during it: $after steps after it"
+}
+
+# SIGTERM in the program's first milliseconds, before its window is open or its loop runs, ends
+# it with status 0 as later. The milliseconds count from the top of its main, where it catches
+# SIGINT, SIGTERM and SIGHUP together (e2e_signal waits for that).
+check_early_signal() {
+  start_x
+  local round delay result
+  for ((round = 0; round < 8; round++)); do
+    delay=$((round * 10000 / 7))
+    result=$("$E2E_SIGNAL" "$delay" 15 "$KORVELA" 2>>"$work/early.err")
+    [[ $result == "status 0" ]] || fail "SIGTERM $delay us after the start: $result"
+  done
+  note "SIGTERM 0 to 10 ms after the start, 8 rounds: status 0 each"
+}
+
+# SIGHUP (the terminal closed) while the error box is open: the box stays to be answered, with no
+# process of it left behind, and the game then ends as after a close, with 0 whatever the answer.
+check_hangup_in_report() {
+  start_x
+  start_game
+  start_exploring
+  walk_to_row61
+  type_keys 20 Down
+  local box children
+  box=$(wait_for_box) || exit 1
+  children=$(children_of "$game_pid")
+  kill -HUP "$game_pid"
+  sleep 0.3
+  still_running
+  answer_box "$box" Escape
+  wait_for_end 1000
+  expect_status 0
+  no_process_left "$children"
+  note "SIGHUP while the box was open: answered No, status 0, no process of the box left"
+}
