@@ -10,6 +10,10 @@ set_target_properties(korvela PROPERTIES
 target_compile_definitions(korvela PRIVATE SDL_MAIN_HANDLED)
 target_link_options(korvela PRIVATE -static -static-libgcc -static-libstdc++
   $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
+# The linker writes the time into the program's header: that of the source, SOURCE_DATE_EPOCH,
+# which it reads from its environment.
+set_target_properties(korvela PROPERTIES CXX_LINKER_LAUNCHER
+  "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${KORVELA_SOURCE_DATE_EPOCH}")
 
 # The icon is drawn by the castle artwork on the machine that builds: a cross-build is given the
 # icon tool built for that machine.
@@ -58,8 +62,11 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME}.zip
   COMMAND ${CMAKE_COMMAND} -E make_directory ${korvela_zip_stage}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:korvela> ${korvela_zip_files} ${korvela_zip_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${KORVELA_ZIP_NAME}.zip
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${KORVELA_ZIP_NAME}.zip --format=zip ${KORVELA_ZIP_NAME}
+  # Every entry is dated at the source's time; a zip keeps local times, so in UTC.
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${CMAKE_COMMAND} -E tar cf ${KORVELA_ZIP_NAME}.zip
+    --format=zip "--mtime=${KORVELA_SOURCE_DATE}" ${KORVELA_ZIP_NAME}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS korvela ${korvela_zip_files}
-  COMMENT "Packing ${KORVELA_ZIP_NAME}.zip")
+  COMMENT "Packing ${KORVELA_ZIP_NAME}.zip"
+  VERBATIM)
 add_custom_target(korvela_zip ALL DEPENDS ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME}.zip)
