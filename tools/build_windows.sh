@@ -18,9 +18,10 @@ if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 
 # The build machine's compiler (for the icon tool, which runs here) and SDL (whose version the
 # Windows build takes), the 64-bit mingw-w64 cross compilers (the posix ones, whose C++ library
-# has threads; the rest of mingw-w64 is not needed), and dpkg-source for unpacking SDL's source.
+# has threads; the rest of mingw-w64 is not needed), dpkg-source for unpacking SDL's source, and
+# zip for the zip.
 "$root/tools/install_packages.sh" g++ cmake ninja-build pkg-config libsdl2-dev dpkg-dev \
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev zip
 
 # The Windows SDL is the same version as the Linux build's.
 sdl_version=$(dpkg-query -W -f='${Version}' libsdl2-dev)
