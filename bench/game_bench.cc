@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "screen/drawing_host.h"
-#include "screen/palette.h"
+#include "hosting/drawing_host.h"
+#include "hosting/pixel_conversion.h"
 #include "world/cell_geometry.h"
 
 namespace korvela::bench {

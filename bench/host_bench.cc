@@ -7,8 +7,9 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "screen/drawing_host.h"
-#include "screen/sdl/sdl_host.h"
+#include "hosting/drawing_host.h"
+#include "platform/sdl/sdl_host.h"
+#include "support/keys.h"
 #include "world/cell_geometry.h"
 
 namespace korvela::bench {

@@ -18,10 +18,10 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "screen/drawing_host.h"
-#include "screen/palette.h"
+#include "hosting/drawing_host.h"
+#include "hosting/pixel_conversion.h"
+#include "support/walks.h"
 #include "world/cell_geometry.h"
-#include "world/walks.h"
 
 namespace korvela::bench {
 namespace {

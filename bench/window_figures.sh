@@ -254,7 +254,7 @@ key_latencies() {
     FNR == NR {pressed[++n] = $1; next}
     / wall clock / {offset = $5 - $2}
     / kept/ {++kept; if (kept > base) event[kept - base] = $2}
-    / presented keys / {shown[++m] = $2; count[m] = $5}
+    / copy after keys / {shown[++m] = $2; count[m] = $6}
     END {
       for (k = 1; k <= n; ++k) {
         for (j = 1; j <= m && count[j] < base + k; ++j) {}

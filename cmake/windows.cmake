@@ -44,7 +44,7 @@ foreach(part PATCH TWEAK)
     string(APPEND KORVELA_RC_VERSION ",${PROJECT_VERSION_${part}}")
   endif()
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/src/screen/sdl/windows/korvela.rc.in
+configure_file(${PROJECT_SOURCE_DIR}/src/platform/windows/korvela.rc.in
   ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc @ONLY)
 target_sources(korvela PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/korvela.rc PROPERTIES

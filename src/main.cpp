@@ -6,10 +6,12 @@
 
 #include "app/options.h"
 #include "game/game.h"
-#include "screen/pacing.h"
-#include "screen/sdl/sdl_host.h"
-#include "screen/sdl/sdl_video.h"
-#include "screen/sdl/sdl_window.h"
+#include "hosting/drawing_host.h"
+#include "hosting/pacing.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_video.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/windows/windows_console.h"
 #include "view/castle_icon.h"
 
 namespace {
@@ -30,12 +32,16 @@ int RunProgram(const korvela::Options& options) {
     std::fprintf(stderr, "korvela: cannot open the window: %s\n", error.c_str());
     return kNoWindowStatus;
   }
-  const korvela::IconPixels icon = korvela::CastleIcon();
+  korvela::DrawingOnlyHost icon_host;
+  const korvela::IconPixels icon = korvela::CastleIcon(icon_host);
   window.SetIcon(icon.data(), korvela::kIconSize);
+  // The program is its window from here on.
+  korvela::ReleaseStartingConsole();
 
   // Paced, the default, the game rests while nothing it draws could reach the screen; unpaced,
   // its passes run back to back, as the benchmarks of the passes measure them.
-  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced);
+  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced,
+                        window.trace());
   std::thread game([&host] {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });

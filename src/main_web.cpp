@@ -1,7 +1,7 @@
 // The page's entry: the one place that wires the page's host and the game together. The game
 // runs on the page's own thread, yielding to it, until the game ends.
 #include "game/game.h"
-#include "screen/web/web_host.h"
+#include "platform/web/web_host.h"
 
 int main() {
   korvela::WebHost host;

@@ -1,12 +1,12 @@
 // The page's keys: every physical key the page knows has its codes in the PC key table.
-#include "screen/web/dom_keys.h"
+#include "platform/web/dom_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string_view>
 
-#include "screen/pc_keyboard.h"
+#include "hosting/pc_keyboard.h"
 
 namespace korvela {
 namespace {

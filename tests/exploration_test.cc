@@ -8,6 +8,7 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {

@@ -1,10 +1,11 @@
 // The key buffer, the poll's texts, the wait for a key, the orderly end and the error report.
-#include "screen/key_buffer.h"
+#include "machine/key_buffer.h"
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_services.h"
-#include "screen/scripted_host.h"
+#include "hosting/scripted_host.h"
+#include "machine/screen_services.h"
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {

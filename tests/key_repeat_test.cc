@@ -1,5 +1,5 @@
 // The program's own key repeat: first after 500 ms, then every 30 ms, counted by deadline.
-#include "screen/key_repeat.h"
+#include "hosting/key_repeat.h"
 
 #include <gtest/gtest.h>
 

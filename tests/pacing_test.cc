@@ -1,6 +1,6 @@
 // The paced host's rule: when the game runs and when it rests, the copies it gives by itself, the
 // pass that a key causes, and run-ups that move the copies over the pass.
-#include "screen/pacing.h"
+#include "hosting/pacing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The drawing primitives, checked against pixels that follow from their definitions.
-#include "screen/picture.h"
+#include "machine/picture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "screen/scripted_host.h"
+#include "hosting/scripted_host.h"
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {

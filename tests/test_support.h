@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "screen/font_8x16.h"
-#include "screen/picture.h"
-#include "screen/scripted_host.h"
+#include "hosting/scripted_host.h"
+#include "machine/font_8x16.h"
+#include "machine/picture.h"
 #include "world/cell_geometry.h"
 
 namespace korvela::test_support {

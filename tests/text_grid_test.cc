@@ -1,5 +1,5 @@
 // The text grid: glyph cells, line breaks, wrapping, scrolling, row 30 and the number text.
-#include "screen/text_grid.h"
+#include "machine/text_grid.h"
 
 #include <gtest/gtest.h>
 

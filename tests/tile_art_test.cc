@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "screen/scripted_host.h"
+#include "hosting/scripted_host.h"
 #include "test_support.h"
 
 namespace korvela {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "game/game.h"
-#include "screen/scripted_host.h"
+#include "hosting/scripted_host.h"
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {
@@ -143,13 +144,25 @@ TEST(TitleMenuTest, DownDownEnterEndsThroughTheOrderlyEndAfterOneMoreKey) {
 
 TEST(TitleMenuTest, TheOrderlyEndDoesNotCloseWithoutAFurtherKey) {
   ScriptedHost host;
-  // Nothing the script can still give ends the prompt's wait, so the host closes the window.
+  // Nothing the script can still give ends the prompt's wait, so the host closes the game.
   host.Type({kDownKey, kDownKey, kEnterKey}).AfterPolls(100);
   ScreenServices services(host);
   EXPECT_EQ(RunGame(services), 0);
   EXPECT_TRUE(host.ran_dry());
   EXPECT_TRUE(host.closed());
   EXPECT_TRUE(ShowsText(services.picture(), 30, 1, "Press any key to continue", kWhite));
+}
+
+// The game's services, and their picture, end with the game: a host that shows the last picture
+// afterwards (the page keeps it on the canvas) must have been handed it before. Under
+// AddressSanitizer a host that kept a pointer into the services instead would fail here.
+TEST(TitleMenuTest, TheHostHasTheLastPictureAfterTheGameHasEnded) {
+  ScriptedHost host;
+  host.Type({kDownKey, kDownKey, kEnterKey}).InWait().Type(Key{'q', 16});
+  EXPECT_EQ(RunGame(host), 0);
+  ASSERT_NE(host.last_picture(), nullptr);
+  EXPECT_TRUE(ShowsText(*host.last_picture(), 30, 1, "Press any key to continue", kWhite));
+  EXPECT_TRUE(ShowsText(*host.last_picture(), 16, 30, "Exit this game", kYellow));
 }
 
 }  // namespace

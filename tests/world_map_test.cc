@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "game/game.h"
-#include "screen/scripted_host.h"
+#include "hosting/scripted_host.h"
+#include "support/walks.h"
 #include "test_support.h"
-#include "world/walks.h"
 
 namespace korvela {
 namespace {

@@ -10,20 +10,7 @@ out=${1:-$root/build-web}
 SOURCE_DATE_EPOCH=$("$root/tools/source_date_epoch.sh")
 export SOURCE_DATE_EPOCH
 
-missing=()
-for package in emscripten cmake ninja-build; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "build_web: installing ${missing[*]}"
-  sudo_cmd=()
-  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/tools/install_packages.sh" emscripten cmake ninja-build
 
 # Debian's emscripten finds its JavaScript modules (acorn) only on Debian's own Node path, which
 # another Node on the machine does not look in.

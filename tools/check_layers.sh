@@ -5,10 +5,12 @@
 #
 #   tools/check_layers.sh [SOURCE_ROOT]      (default: the repository this script is in)
 #
-# The order, top to bottom: the entries in src/ itself, the command line (app), the game, the
-# artwork (view), then the world and the screen services at the bottom. The window (screen/sdl)
-# and the page (screen/web) stand on the screen services alone. Nothing in src/ includes the
-# tools, benchmarks or tests, and only screen/sdl includes SDL.
+# The order, top to bottom: the entries in src/ itself; the command line (app) and the game; the
+# artwork (view); then the world and the machine the game calls at the bottom. Beside the game,
+# what every host shares (hosting) stands on the machine alone, and the platforms (platform/sdl,
+# platform/web, platform/windows) on hosting and the machine. So the game and the artwork see only
+# the machine, never a host. Nothing in src/ includes the tools, benchmarks or tests; only
+# platform/sdl includes SDL, and only platform/web emscripten.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 src=$root/src
@@ -16,14 +18,16 @@ src=$root/src
 
 # What each folder may include, besides itself. "." is src/ itself: the program's entries.
 declare -A may_include=(
-  [.]="app game view world screen screen/sdl screen/web"
+  [.]="app game view world machine hosting platform/sdl platform/web platform/windows"
   [app]=""
-  [game]="view world screen"
-  [view]="world screen"
+  [game]="view world machine"
+  [view]="world machine"
   [world]=""
-  [screen]=""
-  [screen/sdl]="screen"
-  [screen/web]="screen"
+  [machine]=""
+  [hosting]="machine"
+  [platform/sdl]="hosting machine"
+  [platform/web]="hosting machine"
+  [platform/windows]=""
 )
 
 # An include line: its quote or angle bracket, and the path between them.
@@ -55,11 +59,11 @@ while IFS= read -r -d '' file; do
     where="src/$relative:$line"
     case $target in
       SDL*.h | SDL2/*)
-        [[ $folder == screen/sdl ]] || report "$where" "includes $target: only src/screen/sdl uses SDL"
+        [[ $folder == platform/sdl ]] || report "$where" "includes $target: only src/platform/sdl uses SDL"
         continue
         ;;
       emscripten.h | emscripten/*)
-        [[ $folder == screen/web ]] || report "$where" "includes $target: only src/screen/web uses emscripten"
+        [[ $folder == platform/web ]] || report "$where" "includes $target: only src/platform/web uses emscripten"
         continue
         ;;
     esac
@@ -81,7 +85,7 @@ done < <(find "$src" -type f \( -name '*.cc' -o -name '*.cpp' -o -name '*.h' \) 
 
 # Not even a mention of SDL outside the window's folder: the rest builds wherever C++ does.
 while IFS= read -r match; do
-  report "${match%%:*}:$(cut -d: -f2 <<<"$match")" "names SDL outside src/screen/sdl"
+  report "${match%%:*}:$(cut -d: -f2 <<<"$match")" "names SDL outside src/platform/sdl"
 done < <(cd "$root" && grep -rn SDL src --exclude-dir=sdl || true)
 
 if ((problems > 0)); then

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "screen/palette.h"
+#include "machine/palette.h"
 
 namespace korvela {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "hosting/drawing_host.h"
 #include "tools/ico_image.h"
 #include "tools/png_image.h"
 #include "view/castle_icon.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: korvela_make_icon OUT.png|OUT.ico...\n");
     return 2;
   }
-  const korvela::IconPixels icon = korvela::CastleIcon();
+  korvela::DrawingOnlyHost icon_host;
+  const korvela::IconPixels icon = korvela::CastleIcon(icon_host);
   for (int i = 1; i < argc; ++i) {
     const std::string_view path = argv[i];
     const bool ico = path.size() > 4 && path.substr(path.size() - 4) == ".ico";

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "screen/palette.h"
+#include "machine/palette.h"
 
 namespace korvela {
 namespace {

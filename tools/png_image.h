@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/picture.h"
+#include "machine/picture.h"
 
 namespace korvela {
 

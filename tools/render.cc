@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "game/game.h"
-#include "screen/pc_keyboard.h"
-#include "screen/scripted_host.h"
+#include "hosting/pc_keyboard.h"
+#include "hosting/scripted_host.h"
 #include "tools/png_image.h"
 
 namespace korvela {

@@ -18,23 +18,9 @@ if command -v clang >/dev/null 2>&1; then
   packages+=("libclang-rt-${clang_major}-dev")
 fi
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-
-if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
-  sudo_cmd=()
-  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  # clang was only just installed: add the runtime that matches it.
-  if [[ -z ${clang_major:-} ]] && command -v clang >/dev/null 2>&1; then
-    clang_major=$(clang -dumpversion | cut -d. -f1)
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "libclang-rt-${clang_major}-dev"
-  fi
+"$(dirname "$0")/install_packages.sh" "${packages[@]}"
+# clang was only just installed: add the runtime that matches it.
+if [[ -z ${clang_major:-} ]]; then
+  clang_major=$(clang -dumpversion | cut -d. -f1)
+  "$(dirname "$0")/install_packages.sh" "libclang-rt-${clang_major}-dev"
 fi

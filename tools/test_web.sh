@@ -9,25 +9,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-missing=()
-for package in chromium nodejs npm python3; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    # A Node.js of the machine's own (not Debian's) serves as well.
-    command_name=${package/nodejs/node}
-    if [[ $package == nodejs || $package == npm ]] && command -v "$command_name" >/dev/null; then
-      continue
-    fi
-    missing+=("$package")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "test_web: installing ${missing[*]}"
-  sudo_cmd=()
-  if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+packages=(chromium python3)
+# A Node.js of the machine's own (not Debian's) serves as well.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
+"$root/tools/install_packages.sh" "${packages[@]}"
 
 "$root/tools/build_web.sh" >/dev/null
 # The exact versions of the lock file; nothing is downloaded when they are there already.

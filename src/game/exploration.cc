@@ -1,7 +1,7 @@
 // The exploration loop: the position readout, one key per pass, the step rules, the map pass.
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "screen/text_grid.h"
+#include "machine/text_grid.h"
 #include "world/cell_geometry.h"
 
 namespace korvela {

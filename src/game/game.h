@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screen/screen_services.h"
+#include "machine/screen_services.h"
 #include "world/world_map.h"
 
 namespace korvela {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text_grid.h"
+#include "machine/text_grid.h"
 #include "view/tile_art.h"
 #include "world/cell_geometry.h"
 

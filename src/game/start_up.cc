@@ -1,4 +1,6 @@
 // Start-up and the fixed order of the phases; the game thread's whole run.
+#include <memory>
+
 #include "game/game.h"
 #include "world/cell_geometry.h"
 
@@ -29,8 +31,9 @@ int RunGame(ScreenServices& services) {
 }
 
 int RunGame(Host& host) {
-  ScreenServices services(host);
-  return RunGame(services);
+  // Off the stack, which is small on some hosts (a page's): the services hold the whole picture.
+  const auto services = std::make_unique<ScreenServices>(host);
+  return RunGame(*services);
 }
 
 }  // namespace korvela

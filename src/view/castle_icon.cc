@@ -3,8 +3,7 @@
 
 #include <memory>
 
-#include "screen/drawing_host.h"
-#include "screen/screen_services.h"
+#include "machine/screen_services.h"
 #include "view/tile_art.h"
 
 namespace korvela {
@@ -15,8 +14,7 @@ constexpr int kCorner = 4;
 
 }  // namespace
 
-IconPixels CastleIcon() {
-  DrawingOnlyHost host;
+IconPixels CastleIcon(Host& host) {
   auto screen = std::make_unique<ScreenServices>(host);
   screen->ModeSwitch();
   TileArt(*screen, TerrainCode::Castle, kCorner, kCorner);

@@ -2,7 +2,7 @@
 // all made of the screen's primitives.
 #pragma once
 
-#include "screen/screen_services.h"
+#include "machine/screen_services.h"
 #include "world/world_map.h"
 
 namespace korvela {

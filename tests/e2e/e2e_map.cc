@@ -12,8 +12,8 @@
 #include <cstring>
 #include <functional>
 
+#include "support/walks.h"
 #include "world/cell_geometry.h"
-#include "world/walks.h"
 
 namespace korvela {
 namespace {

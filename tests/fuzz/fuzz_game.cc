@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "support/walks.h"
 #include "world/cell_geometry.h"
-#include "world/walks.h"
 
 namespace korvela::fuzz {
 namespace {

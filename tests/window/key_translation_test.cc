@@ -1,8 +1,10 @@
 // The window's key table: the PC BIOS codes each key gives, with and without Shift, Caps Lock
 // and Num Lock.
-#include "screen/sdl/key_translation.h"
+#include "platform/sdl/key_translation.h"
 
 #include <gtest/gtest.h>
+
+#include "support/keys.h"
 
 namespace korvela {
 namespace {
@@ -72,35 +74,30 @@ constexpr Case kCases[] = {
 
 TEST(KeyTranslation, GivesTheBiosCodesOfEveryKeyInTheTable) {
   for (const Case& c : kCases) {
-    const Translation translation = TranslateKey(c.keycode, c.modifiers);
-    EXPECT_EQ(translation.kind, PressKind::kKey) << c.name;
-    EXPECT_EQ(translation.key, (Key{c.character, c.scan_code})) << c.name;
+    const std::optional<Key> key = TranslateKey(c.keycode, c.modifiers);
+    ASSERT_TRUE(key.has_value()) << c.name;
+    EXPECT_EQ(*key, (Key{c.character, c.scan_code})) << c.name;
   }
 }
 
 TEST(KeyTranslation, TheGameSeesItsOwnKeysAsTheKeyBufferDefinesThem) {
-  EXPECT_EQ(TranslateKey(SDLK_RETURN, KMOD_NONE).key, kEnterKey);
-  EXPECT_EQ(TranslateKey(SDLK_UP, KMOD_NONE).key, kUpKey);
-  EXPECT_EQ(TranslateKey(SDLK_DOWN, KMOD_NONE).key, kDownKey);
-  EXPECT_EQ(TranslateKey(SDLK_LEFT, KMOD_NONE).key, kLeftKey);
-  EXPECT_EQ(TranslateKey(SDLK_RIGHT, KMOD_NONE).key, kRightKey);
-  EXPECT_EQ(TranslateKey(SDLK_ESCAPE, KMOD_NONE).key, kEscapeKey);
-  EXPECT_EQ(TranslateKey(SDLK_SPACE, KMOD_NONE).key, kSpaceKey);
+  EXPECT_EQ(TranslateKey(SDLK_RETURN, KMOD_NONE), kEnterKey);
+  EXPECT_EQ(TranslateKey(SDLK_UP, KMOD_NONE), kUpKey);
+  EXPECT_EQ(TranslateKey(SDLK_DOWN, KMOD_NONE), kDownKey);
+  EXPECT_EQ(TranslateKey(SDLK_LEFT, KMOD_NONE), kLeftKey);
+  EXPECT_EQ(TranslateKey(SDLK_RIGHT, KMOD_NONE), kRightKey);
+  EXPECT_EQ(TranslateKey(SDLK_ESCAPE, KMOD_NONE), kEscapeKey);
+  EXPECT_EQ(TranslateKey(SDLK_SPACE, KMOD_NONE), kSpaceKey);
 }
 
 TEST(KeyTranslation, ModifiersAloneAndUnknownKeysGiveNoKey) {
   for (SDL_Keycode modifier : {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT,
                                SDLK_RALT, SDLK_LGUI, SDLK_RGUI, SDLK_CAPSLOCK}) {
-    EXPECT_TRUE(IsModifierKey(modifier)) << SDL_GetKeyName(modifier);
-    EXPECT_EQ(TranslateKey(modifier, KMOD_NONE).kind, PressKind::kWithoutKey)
-        << SDL_GetKeyName(modifier);
+    EXPECT_EQ(TranslateKey(modifier, KMOD_NONE), std::nullopt) << SDL_GetKeyName(modifier);
   }
-  EXPECT_FALSE(IsModifierKey(SDLK_a));
-  EXPECT_FALSE(IsModifierKey(SDLK_RETURN));
   // Keys a PC keyboard does not have, and the keypad's middle key without Num Lock.
   for (SDL_Keycode unknown : {SDLK_F13, SDLK_PRINTSCREEN, SDLK_AUDIOPLAY, SDLK_KP_5}) {
-    EXPECT_EQ(TranslateKey(unknown, KMOD_NONE).kind, PressKind::kWithoutKey)
-        << SDL_GetKeyName(unknown);
+    EXPECT_EQ(TranslateKey(unknown, KMOD_NONE), std::nullopt) << SDL_GetKeyName(unknown);
   }
 }
 

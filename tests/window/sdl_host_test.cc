@@ -1,6 +1,6 @@
 // The window's host without a window: the error report's handoff when the window closes during
 // it, and when the window cannot be told of it at all.
-#include "screen/sdl/sdl_host.h"
+#include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "game/game.h"
-#include "screen/sdl/sdl_host.h"
-#include "screen/sdl/sdl_window.h"
+#include "platform/sdl/sdl_host.h"
+#include "platform/sdl/sdl_window.h"
 
 namespace {
 

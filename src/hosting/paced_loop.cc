@@ -1,0 +1,83 @@
+// The paced loop: looks, copies, owed copies, rests, and the repeats of a host with one thread.
+#include "hosting/paced_loop.h"
+
+#include <algorithm>
+
+namespace korvela {
+namespace {
+
+// Key times are whole milliseconds on the same clock as the copies.
+uint64_t Milliseconds(PaceTime time) {
+  return time.count() < 0 ? 0 : static_cast<uint64_t>(time.count() / 1000);
+}
+
+}  // namespace
+
+void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
+  if (platform_.Closing()) throw ProgramEnd{0};
+  if (copy_owed_ && schedule_.visible()) copy_owed_ = !platform_.HandOver(picture);
+  const bool paced = pacing_ == Pacing::kPaced;
+  if (call == ServiceCall::kPoll) {
+    // Once a pass: the pass that ended is timed, and the keys whose pass it was are counted.
+    if (paced) {
+      pacer_.AtPoll(platform_.Now(), keys_.TakeCount());
+    } else {
+      pacer_.CountPoll(keys_.TakeCount());
+    }
+  }
+  // The clock is a call of its own, and a map pass makes thousands of checkpoints.
+  if (!pacer_.TimeToLook(call)) return;
+  if (paced) {
+    Look(picture, call);
+  } else if (pacer_.TakeCopy(platform_.Now(), schedule_) && !platform_.HandOver(picture)) {
+    copy_owed_ = true;
+  }
+}
+
+void PacedLoop::Look(Picture& picture, ServiceCall call) {
+  PaceTime now = platform_.Now();
+  // A wait's checkpoints come between its rests in Idle.
+  if (call == ServiceCall::kWait) PressRepeats(now);
+  for (;;) {
+    const Pacer::Look look =
+        pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()}, platform_.Closing(), call);
+    // A copy that falls due before anything was drawn since the last one is owed: the game runs
+    // on to its next look, and the copy goes out once something is drawn. A wait draws nothing
+    // and owes nothing.
+    const bool owes_copy =
+        look.deliver && !platform_.HandOver(picture) && call != ServiceCall::kWait;
+    if (owes_copy) copy_owed_ = true;
+    // A repeat falling due first lets the key-ups waiting on this thread have their say: the key
+    // may have gone up meanwhile.
+    const bool repeat_due = call != ServiceCall::kWait && RepeatDue(now);
+    if ((look.decision.run || owes_copy) && !repeat_due) return;
+    rests_.fetch_add(1, std::memory_order_relaxed);
+    Rest(repeat_due ? now : look.decision.rest_until);
+    if (platform_.Closing()) throw ProgramEnd{0};
+    now = platform_.Now();
+    PressRepeats(now);
+  }
+}
+
+void PacedLoop::Idle() {
+  const PaceTime now = platform_.Now();
+  Rest(schedule_.visible() ? pacer_.NextCopy(schedule_) : now + kLongestRest);
+}
+
+void PacedLoop::Rest(PaceTime until) {
+  if (repeats_ != nullptr && repeats_->repeating()) {
+    until = std::min(until, PaceTime(std::chrono::milliseconds(repeats_->next_press())));
+  }
+  platform_.RestUntil(until);
+}
+
+void PacedLoop::PressRepeats(PaceTime now) {
+  if (repeats_ != nullptr) repeats_->PressDue(Milliseconds(now));
+}
+
+bool PacedLoop::RepeatDue(PaceTime now) const {
+  return repeats_ != nullptr && repeats_->repeating() &&
+         repeats_->next_press() <= Milliseconds(now);
+}
+
+}  // namespace korvela

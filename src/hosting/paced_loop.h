@@ -1,0 +1,74 @@
+// The one paced loop of the real hosts, on the game thread: at the game's checkpoints it looks at
+// the clock, hands over each copy of the picture when its time comes, and rests while nothing the
+// game draws could reach the screen. A platform gives it a clock, a hand-over and a rest.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "hosting/key_input.h"
+#include "hosting/pacing.h"
+#include "machine/host.h"
+
+namespace korvela {
+
+class PacedLoop {
+ public:
+  // What each platform does in its own way.
+  class Platform {
+   public:
+    // The clock the copies are scheduled on.
+    virtual PaceTime Now() = 0;
+    // Sends a copy of the picture on its way to the screen, if anything was drawn since the last
+    // one; whether it did.
+    virtual bool HandOver(Picture& picture) = 0;
+    // Rests until `until`, or until a key, a close or the screen's return wakes the game.
+    virtual void RestUntil(PaceTime until) = 0;
+    // The program is to close: the checkpoint ends the game.
+    virtual bool Closing() const = 0;
+
+   protected:
+    ~Platform() = default;
+  };
+
+  // `repeats` is the key input whose repeats the game's own thread presses, at its looks and when
+  // its rests end, where no other thread could (a page); none where the window's thread does.
+  PacedLoop(Platform& platform, Pacing pacing, const CopySchedule& schedule, KeyBuffer& keys,
+            KeyInput* repeats = nullptr)
+      : platform_(platform), pacing_(pacing), schedule_(schedule), keys_(keys), repeats_(repeats) {}
+
+  // At the top of every service call and inside every wait.
+  void Checkpoint(Picture& picture, ServiceCall call);
+  // Inside a wait, between its checkpoints: nothing is drawn, so it rests until the copy it heads
+  // for, or as long as any rest while the screen cannot be seen.
+  void Idle();
+
+  // The keys whose pass has ended, as of the last poll.
+  uint64_t keys_finished() const { return pacer_.keys_finished(); }
+  // How many times the game has rested so far: never, unpaced. Read from any thread.
+  uint64_t rests() const { return rests_.load(std::memory_order_relaxed); }
+
+ private:
+  // The paced look: hands over the copy that is due and rests while nothing the game draws could
+  // reach the screen.
+  void Look(Picture& picture, ServiceCall call);
+  // A rest to `until`, cut short for a repeat that falls due first.
+  void Rest(PaceTime until);
+  // The game thread's presses of the repeats due by `now`.
+  void PressRepeats(PaceTime now);
+  bool RepeatDue(PaceTime now) const;
+
+  Platform& platform_;
+  const Pacing pacing_;
+  const CopySchedule& schedule_;
+  KeyBuffer& keys_;
+  KeyInput* const repeats_;
+  Pacer pacer_;
+  // A copy fell due when nothing had been drawn since the last one (the game woke late, or its
+  // picture stood still): it goes out as soon as the game has drawn again, so the copies never
+  // show the last copy's moment twice.
+  bool copy_owed_ = false;
+  std::atomic<uint64_t> rests_{0};
+};
+
+}  // namespace korvela

@@ -1,0 +1,65 @@
+// What the screen services need from the world outside the game: keys, copies of the picture,
+// answers to the error report, and the order to close.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "machine/key_buffer.h"
+#include "machine/picture.h"
+
+namespace korvela {
+
+// Thrown by the service that ends the program; the game thread's entry catches it. It unwinds
+// the game thread, so the program ends the same way whatever ended it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+// The exit status after No in the error report: the error's own number.
+inline constexpr int kErrorExitStatus = 9;
+
+struct ErrorReport {
+  int number = 0;
+  int step = 0;
+  std::string message;
+
+  std::string Title() const;  // "Unhandled Error #9"
+  std::string Text() const;   // "Line: 402\nSubscript out of range\nContinue?"
+};
+
+class Host;
+
+// The game as a host runs it: it plays on the host until the program ends, and returns the exit
+// status. A host never knows the game it hosts; the program's entry hands it over.
+using HostedGame = std::function<int(Host&)>;
+
+// Runs the game on the host and returns its exit status; a failure the game itself never reports
+// is said on standard error and ends with status 1.
+int RunHostedGame(const HostedGame& game, Host& host);
+
+enum class ErrorAnswer { kYes, kNo, kUnavailable };
+
+// Which service reaches a checkpoint, so a scripted host can count polls and waits.
+enum class ServiceCall { kDraw, kPoll, kWait };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  virtual KeyBuffer& Keys() = 0;
+  // Runs on the game thread at the top of every service call and inside every wait: hands over
+  // a copy of the picture when its time comes, lets the game rest, and throws ProgramEnd when the
+  // program must close.
+  virtual void Checkpoint(Picture& picture, ServiceCall call) = 0;
+  // Inside a wait, between checkpoints: returns after a short while, or sooner when a key
+  // arrives or the host wants something.
+  virtual void Idle() = 0;
+  // Shows the report and blocks until it is answered; kUnavailable when it cannot be shown.
+  virtual ErrorAnswer AskErrorReport(const ErrorReport& report) = 0;
+  // The services end, and with them the picture: the host sees it once more as the game left
+  // it. It lives no longer than this call, so a host that shows it afterwards keeps a copy.
+  virtual void GameEnded(Picture& /*last_picture*/) noexcept {}
+};
+
+}  // namespace korvela

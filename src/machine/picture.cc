@@ -1,0 +1,269 @@
+// The drawing primitives: dots, lines, boxes, the flood fill and the circle, all clipped.
+#include "machine/picture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+namespace korvela {
+namespace {
+
+bool OnScreen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+// A mask with the high bit set in the word's zero bytes (and perhaps in bytes above one).
+constexpr uint64_t ZeroBytes(uint64_t word) {
+  return (word - kEveryByte) & ~word & 0x8080808080808080ull;
+}
+
+// Sets n bytes. The spans of the pictures are short (a cell is 41 pixels wide), where a few word
+// stores beat a call to memset.
+inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
+  if (n > 64) {
+    std::memset(bytes, value, n);
+  } else if (n >= 8) {
+    const uint64_t word = kEveryByte * value;
+    for (int i = 0; i + 8 <= n; i += 8) std::memcpy(bytes + i, &word, sizeof word);
+    std::memcpy(bytes + n - 8, &word, sizeof word);
+  } else {
+    for (int i = 0; i < n; ++i) bytes[i] = value;
+  }
+}
+
+// The value the flood fill marks its runs with while it works; the palette ends at 15.
+constexpr uint8_t kFillMarker = 0x10;
+
+// The nearest integer to numerator / denominator (denominator > 0), halves away from zero.
+int RoundedQuotient(int64_t numerator, int64_t denominator) {
+  if (numerator >= 0) return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
+  return -static_cast<int>((-2 * numerator + denominator) / (2 * denominator));
+}
+
+}  // namespace
+
+Picture::Picture() = default;
+
+void Picture::TouchRows(int y1, int y2) {
+  for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_versions_[band];
+}
+
+bool Picture::TakeChanged() {
+  const bool changed = changed_;
+  changed_ = false;
+  return changed;
+}
+
+void Picture::Fill(int color) {
+  std::memset(pixels_.data(), color, pixels_.size());
+  changed_ = true;
+  TouchRows(0, kScreenHeight - 1);
+}
+
+void Picture::Dot(int x, int y, int color) {
+  if (!OnScreen(x, y)) return;
+  pixels_[y * kScreenWidth + x] = static_cast<uint8_t>(color);
+  changed_ = true;
+  ++band_versions_[y / kBandHeight];
+}
+
+void Picture::Line(int x1, int y1, int x2, int y2, int color) {
+  changed_ = true;
+  const int dx = x2 - x1;
+  const int dy = y2 - y1;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0) {
+    Dot(x1, y1, color);
+    return;
+  }
+  // Every point is rounded from the exact position on the line, so the pixels are the same
+  // whichever end comes first.
+  if (std::abs(dx) > std::abs(dy)) {
+    const int sx = dx > 0 ? 1 : -1;
+    for (int i = 0; i <= steps; ++i) {
+      const int y = RoundedQuotient(int64_t{y1} * steps + int64_t{dy} * i, steps);
+      Dot(x1 + sx * i, y, color);
+    }
+  } else {
+    const int sy = dy > 0 ? 1 : -1;
+    for (int i = 0; i <= steps; ++i) {
+      const int x = RoundedQuotient(int64_t{x1} * steps + int64_t{dx} * i, steps);
+      Dot(x, y1 + sy * i, color);
+    }
+  }
+}
+
+void Picture::Span(int x1, int x2, int y, uint8_t color) {
+  FillBytes(&pixels_[y * kScreenWidth + x1], color, x2 - x1 + 1);
+}
+
+namespace {
+
+// A box's corners put in order, and the part of it that lies on the screen.
+struct BoxArea {
+  BoxArea(int ax, int ay, int bx, int by)
+      : x1(std::min(ax, bx)), y1(std::min(ay, by)), x2(std::max(ax, bx)), y2(std::max(ay, by)) {}
+
+  bool OffScreen() const { return left > right || top > bottom; }
+
+  int x1, y1, x2, y2;
+  int left = std::max(x1, 0);
+  int right = std::min(x2, kScreenWidth - 1);
+  int top = std::max(y1, 0);
+  int bottom = std::min(y2, kScreenHeight - 1);
+};
+
+}  // namespace
+
+void Picture::Box(int x1, int y1, int x2, int y2, int color) {
+  changed_ = true;
+  const BoxArea box(x1, y1, x2, y2);
+  if (box.OffScreen()) return;
+  TouchRows(box.top, box.bottom);
+  const auto c = static_cast<uint8_t>(color);
+  // Each edge is drawn only where it lies on the screen itself.
+  if (box.y1 == box.top) Span(box.left, box.right, box.y1, c);
+  if (box.y2 == box.bottom) Span(box.left, box.right, box.y2, c);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    if (box.x1 == box.left) pixels_[y * kScreenWidth + box.x1] = c;
+    if (box.x2 == box.right) pixels_[y * kScreenWidth + box.x2] = c;
+  }
+}
+
+void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
+  changed_ = true;
+  const BoxArea box(x1, y1, x2, y2);
+  if (box.OffScreen()) return;
+  TouchRows(box.top, box.bottom);
+  for (int y = box.top; y <= box.bottom; ++y) {
+    Span(box.left, box.right, y, static_cast<uint8_t>(color));
+  }
+}
+
+// What the fill tells apart: the pixels it may still paint (open) from the border colour and
+// the marker of the runs it has painted.
+struct Picture::FillBounds {
+  FillBounds(uint8_t border, uint8_t marker)
+      : border(border),
+        marker(marker),
+        border_bytes(kEveryByte * border),
+        marker_bytes(kEveryByte * marker) {}
+
+  bool Open(uint8_t pixel) const { return pixel != border && pixel != marker; }
+
+  // The first pixel at or right of the column that is not open, eight pixels at a time: the
+  // lowest byte that a zero-byte mask flags is always a true match.
+  int RunEnd(const uint8_t* line, int column) const {
+    for (; column + 8 <= kScreenWidth; column += 8) {
+      uint64_t word;
+      std::memcpy(&word, line + column, sizeof word);
+      const uint64_t closed = ZeroBytes(word ^ border_bytes) | ZeroBytes(word ^ marker_bytes);
+      if (closed != 0) return column + std::countr_zero(closed) / 8;
+    }
+    while (column < kScreenWidth && Open(line[column])) ++column;
+    return column;
+  }
+
+  uint8_t border, marker;
+  uint64_t border_bytes, marker_bytes;
+};
+
+// A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
+// has painted already: it marks its runs with a value outside the palette while it works and
+// gives them their colour at the end. The work lists grow as needed and never drop a run.
+void Picture::FloodFill(int x, int y, int fill, int border) {
+  if (!OnScreen(x, y)) return;
+  const auto border_color = static_cast<uint8_t>(border);
+  if (pixels_[y * kScreenWidth + x] == border_color) return;
+  changed_ = true;
+  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
+  const bool self_bounded = fill == border;
+  const FillBounds bounds(border_color, self_bounded ? border_color : kFillMarker);
+  const RowRange reached = MarkFillRuns(x, y, bounds, !self_bounded);
+  for (const FillRun& run : fill_runs_) {
+    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
+              run.end - run.left);
+  }
+  TouchRows(reached.top, reached.bottom);
+}
+
+// Each work item is a run just painted and the row still to explore beside it, so a row is
+// scanned again only where a run reaches past its parent.
+Picture::RowRange Picture::MarkFillRuns(int x, int y, const FillBounds& bounds, bool keep_runs) {
+  RowRange reached{y, y};
+  fill_work_.clear();
+  fill_runs_.clear();
+  // The seed's row is explored first, as if painted from the row below; the row below it is
+  // explored as if painted from the seed's row.
+  if (y + 1 < kScreenHeight) fill_work_.push_back({y + 1, x, x, 1});
+  fill_work_.push_back({y, x, x, -1});
+  while (!fill_work_.empty()) {
+    const FillWork work = fill_work_.back();
+    fill_work_.pop_back();
+    ExploreFillRow(work, bounds, keep_runs, reached);
+  }
+  return reached;
+}
+
+// A work item (row, left, right, direction): the row before it, row - direction, was painted
+// from left to right; the row itself is to be explored.
+void Picture::ExploreFillRow(const FillWork& work, const FillBounds& bounds, bool keep_runs,
+                             RowRange& reached) {
+  const auto [row, parent_left, parent_right, direction] = work;
+  auto push = [this](int next_row, int left, int right, int next_direction) {
+    if (next_row < 0 || next_row >= kScreenHeight) return;
+    fill_work_.push_back({next_row, left, right, next_direction});
+  };
+  uint8_t* line = pixels_.data() + row * kScreenWidth;
+
+  int column = parent_left;
+  while (column >= 0 && bounds.Open(line[column])) --column;
+  bool in_run = column < parent_left;
+  int run_start = column + 1;
+  if (in_run) {
+    // The run reaches left beyond its parent, so it may turn back round the parent's end.
+    if (run_start < parent_left) push(row - direction, run_start, parent_left - 1, -direction);
+    column = parent_left + 1;
+  }
+  for (;;) {
+    if (in_run) {
+      column = bounds.RunEnd(line, column);
+      FillBytes(line + run_start, bounds.marker, column - run_start);
+      if (keep_runs) fill_runs_.push_back({row, run_start, column});
+      reached.top = std::min(reached.top, row);
+      reached.bottom = std::max(reached.bottom, row);
+      push(row + direction, run_start, column - 1, direction);
+      if (column > parent_right + 1) {
+        push(row - direction, parent_right + 1, column - 1, -direction);
+      }
+    }
+    // Step over the closed pixel and look for the next open one under the parent.
+    ++column;
+    while (column <= parent_right && !bounds.Open(line[column])) ++column;
+    if (column > parent_right) break;
+    run_start = column;
+    in_run = true;
+  }
+}
+
+// The midpoint circle: an 8-connected outline, closed, with aspect 1.
+void Picture::Circle(int cx, int cy, int radius, int color) {
+  changed_ = true;
+  if (radius < 0) return;
+  int x = radius;
+  int y = 0;
+  int error = 1 - radius;
+  while (x >= y) {
+    const int points[8][2] = {{x, y},   {y, x},   {-y, x}, {-x, y},
+                              {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
+    for (const auto& p : points) Dot(cx + p[0], cy + p[1], color);
+    ++y;
+    if (error < 0) {
+      error += 2 * y + 1;
+    } else {
+      --x;
+      error += 2 * (y - x) + 1;
+    }
+  }
+}
+
+}  // namespace korvela

@@ -1,0 +1,63 @@
+// The screen and keyboard services: the one object the game calls for drawing, text and keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "machine/host.h"
+#include "machine/picture.h"
+#include "machine/text_grid.h"
+
+namespace korvela {
+
+class ScreenServices {
+ public:
+  explicit ScreenServices(Host& host) : host_(host), text_(picture_) {}
+  // The host sees the last picture before it goes.
+  ~ScreenServices() { host_.GameEnded(picture_); }
+  ScreenServices(const ScreenServices&) = delete;
+  ScreenServices& operator=(const ScreenServices&) = delete;
+
+  // The switch to the 640 x 480 16-colour screen: a black picture, white on black text, the
+  // cursor at row 1, column 1.
+  void ModeSwitch();
+
+  void ClearScreen();
+  void SetColor(int foreground);
+  void SetColor(int foreground, int background);
+  void Locate(int row, int column);
+  void LocateRow(int row);
+  void LocateColumn(int column);
+  void Print(std::string_view text);
+
+  void Dot(int x, int y, int color);
+  void Line(int x1, int y1, int x2, int y2, int color);
+  void Box(int x1, int y1, int x2, int y2, int color);
+  void FilledBox(int x1, int y1, int x2, int y2, int color);
+  void FloodFill(int x, int y, int fill, int border);
+  void Circle(int cx, int cy, int radius, int color);
+
+  // The oldest waiting key as its KeyText, or an empty text; never waits.
+  std::string PollKey();
+  // Ends on the next key press after it begins (a repeat or a lone Shift too); keys already
+  // waiting do not end it, and the key stays in the buffer.
+  void WaitForKeyPress();
+  // Prints "Press any key to continue" on row 30, drops the waiting keys, waits for a key that
+  // the poll returns and ends the program with status 0.
+  [[noreturn]] void OrderlyEnd();
+  // Shows the report of a run-time error. Returns when the player answers Yes (or when the
+  // report cannot be shown: it then goes to standard error); No ends the program.
+  void ReportError(int number, int step, std::string_view message);
+
+  const Picture& picture() const { return picture_; }
+  const TextGrid& text() const { return text_; }
+
+ private:
+  void Checkpoint() { host_.Checkpoint(picture_, ServiceCall::kDraw); }
+
+  Host& host_;
+  Picture picture_;
+  TextGrid text_;
+};
+
+}  // namespace korvela

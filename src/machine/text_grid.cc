@@ -1,0 +1,139 @@
+// Printing into the text grid: opaque glyph cells, line breaks, wrapping and scrolling.
+#include "machine/text_grid.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "machine/font_8x16.h"
+
+namespace korvela {
+namespace {
+
+// For each glyph row, a mask with 0xFF in every byte whose pixel is set, leftmost pixel first.
+constexpr uint64_t RowMask(uint8_t bits) {
+  uint64_t mask = 0;
+  for (int pixel = 0; pixel < 8; ++pixel) {
+    if (bits & (0x80 >> pixel)) mask |= uint64_t{0xFF} << (8 * pixel);
+  }
+  return mask;
+}
+
+// Every glyph's rows as masks, made once, so a glyph is drawn with one blend per row.
+const auto& GlyphMasks() {
+  static const auto masks = [] {
+    std::array<std::array<uint64_t, kCellHeight>, 256> table{};
+    for (int glyph = 0; glyph < 256; ++glyph) {
+      for (int row = 0; row < kCellHeight; ++row)
+        table[glyph][row] = RowMask(kFont8x16[glyph][row]);
+    }
+    return table;
+  }();
+  return masks;
+}
+
+// A glyph row goes to the picture as one 8-byte store, the leftmost pixel in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+}  // namespace
+
+std::string NumberText(int n) {
+  char text[16];
+  char* const end = text + sizeof text;
+  char* first = end;
+  // Widened first, so the magnitude of the most negative int is still whole.
+  uint64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  *--first = n < 0 ? '-' : ' ';
+  return std::string(first, end);
+}
+
+void TextGrid::Reset() {
+  foreground_ = 15;
+  background_ = 0;
+  row_ = 1;
+  column_ = 1;
+}
+
+void TextGrid::ClearScreen() {
+  picture_.Fill(background_);
+  row_ = 1;
+  column_ = 1;
+}
+
+void TextGrid::ClearRow(int row) {
+  row = std::clamp(row, 1, kTextRows);
+  std::memset(picture_.Row((row - 1) * kCellHeight), background_, kScreenWidth * kCellHeight);
+  picture_.MarkChanged();
+  picture_.TouchRows((row - 1) * kCellHeight, row * kCellHeight - 1);
+}
+
+void TextGrid::SetColor(int foreground, int background) {
+  foreground_ = foreground;
+  background_ = background;
+}
+
+void TextGrid::Locate(int row, int column) {
+  LocateRow(row);
+  LocateColumn(column);
+}
+
+void TextGrid::LocateRow(int row) { row_ = std::clamp(row, 1, kTextRows); }
+
+void TextGrid::LocateColumn(int column) { column_ = std::clamp(column, 1, kTextColumns); }
+
+void TextGrid::Print(std::string_view text) {
+  if (column_ != 1 && column_ + static_cast<int>(text.size()) - 1 > kTextColumns) LineBreak();
+  const uint64_t style = CellMemo(0, foreground_, background_, 0);
+  for (const char character : text) {
+    if (column_ > kTextColumns) LineBreak();
+    // The counter readouts print mostly the same glyphs again and again: skip those that would
+    // change no pixel.
+    const auto glyph = static_cast<unsigned char>(character);
+    const uint64_t memo = style | uint64_t{glyph} << 48 | picture_.BandVersion(row_ - 1);
+    uint64_t& last = memos_[row_ - 1][column_ - 1];
+    if (last != memo) {
+      last = memo;
+      PutGlyph(glyph);
+    }
+    ++column_;
+  }
+  LineBreak();
+}
+
+// Row 30 lies outside the scrolling rows: a break there keeps the cursor on it and moves nothing.
+void TextGrid::LineBreak() {
+  column_ = 1;
+  if (row_ < kLastScrollingRow) {
+    ++row_;
+  } else if (row_ == kLastScrollingRow) {
+    const int row_bytes = kScreenWidth * kCellHeight;
+    std::memmove(picture_.Row(0), picture_.Row(kCellHeight), row_bytes * (kLastScrollingRow - 1));
+    std::memset(picture_.Row((kLastScrollingRow - 1) * kCellHeight), background_, row_bytes);
+    picture_.MarkChanged();
+    picture_.TouchRows(0, kLastScrollingRow * kCellHeight - 1);
+  }
+}
+
+uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int background,
+                            uint32_t band_version) {
+  return uint64_t{1} << 56 | uint64_t{character} << 48 | uint64_t(foreground & 0xFF) << 40 |
+         uint64_t(background & 0xFF) << 32 | band_version;
+}
+
+void TextGrid::PutGlyph(unsigned char character) {
+  const uint64_t foreground = kEveryByte * static_cast<uint8_t>(foreground_);
+  const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
+  uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column_ - 1) * kCellWidth;
+  const auto& masks = GlyphMasks()[character];
+  for (int glyph_row = 0; glyph_row < kCellHeight; ++glyph_row) {
+    const uint64_t pixels = (foreground & masks[glyph_row]) | (background & ~masks[glyph_row]);
+    std::memcpy(cell + glyph_row * kScreenWidth, &pixels, sizeof pixels);
+  }
+  picture_.MarkChanged();
+}
+
+}  // namespace korvela

@@ -1,0 +1,68 @@
+// The 80 x 30 text grid over the picture: cursor, colours, printing with wrap and scroll.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine/picture.h"
+
+namespace korvela {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 30;
+// Rows 1 to 29 scroll; row 30 is reached only by placing the cursor.
+inline constexpr int kLastScrollingRow = 29;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+
+// The number text: a sign (a space, or "-") followed by the digits, with no trailing space.
+std::string NumberText(int n);
+
+class TextGrid {
+ public:
+  explicit TextGrid(Picture& picture) : picture_(picture) {}
+
+  // The state after the mode switch: white on black, the cursor at row 1, column 1.
+  void Reset();
+
+  // Fills the whole picture with the background colour and puts the cursor at row 1, column 1.
+  void ClearScreen();
+  void ClearRow(int row);
+  void SetColor(int foreground) { foreground_ = foreground; }
+  void SetColor(int foreground, int background);
+  // Rows and columns outside the grid are held to its edges.
+  void Locate(int row, int column);
+  void LocateRow(int row);
+  void LocateColumn(int column);
+
+  // Writes the text in opaque cells at the cursor, then a line break. A text that would pass
+  // column 80 starts a new row first unless the cursor is at column 1.
+  void Print(std::string_view text);
+
+  int row() const { return row_; }
+  int column() const { return column_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+
+ private:
+  void LineBreak();
+  // Callers skip a glyph that would change no pixel.
+  void PutGlyph(unsigned char character);
+
+  // What each cell was last printed with (the character and colours) and the version of its band
+  // of rows at that moment, packed in one word; 0 for a cell not printed yet. While nothing else
+  // drew there, printing the same glyph again would change no pixel.
+  static uint64_t CellMemo(unsigned char character, int foreground, int background,
+                           uint32_t band_version);
+
+  Picture& picture_;
+  std::array<std::array<uint64_t, kTextColumns>, kTextRows> memos_{};
+  int row_ = 1;
+  int column_ = 1;
+  int foreground_ = 15;
+  int background_ = 0;
+};
+
+}  // namespace korvela

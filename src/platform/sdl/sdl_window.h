@@ -1,0 +1,85 @@
+// The window on the main thread: events, keys and their repeat, presenting the picture, the
+// error report's message box.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "hosting/pacing.h"
+#include "hosting/trace.h"
+#include "platform/sdl/sdl_host.h"
+
+namespace korvela {
+
+// How the window first opens.
+struct WindowStart {
+  // The window's size in multiples of the screen's 640 x 480.
+  int scale = 1;
+  // Fullscreen on the whole desktop; Alt+Enter switches to the window and back.
+  bool fullscreen = false;
+};
+
+class SdlWindow {
+ public:
+  SdlWindow();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Opens the window captioned "Untitled" at `start.scale` times 640 x 480, or at the largest
+  // scale the display's usable area holds (saying so on standard error); on failure says why in
+  // `error`.
+  bool Open(const WindowStart& start, std::string& error);
+  // The window's icon: a square of palette indices, `size` pixels wide, row by row.
+  void SetIcon(const uint8_t* indices, int size);
+  // The window's trace, which its host writes to as well.
+  const Trace& trace() const { return trace_; }
+
+  // Runs the window until the game thread has ended, whatever ended it.
+  void Run(SdlHost& host);
+
+ private:
+  // Waits for events until the next thing the window must do (a copy, a repeat, a second look
+  // for a late copy), and handles every event that came.
+  void TakeEvents(SdlHost& host);
+  // At the copy's moment: presents the copy the game gave, and looks again a little later for
+  // one that is late.
+  void PresentCopies(SdlHost& host);
+  void Handle(const SDL_Event& event, SdlHost& host);
+  void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
+  void HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host);
+  // Tells the host whether the window can be seen, from its flags, and when the next copy is.
+  void UpdateVisibility(SdlHost& host);
+  // Presents the copy the game gave, if there is a fresh one.
+  bool TakeAndPresent(SdlHost& host);
+  void ShowErrorReport(SdlHost& host);
+  void ToggleFullscreen();
+
+  // Puts the pixels into the texture and presents them.
+  void Present();
+  // Shows the texture again, after an expose or a change of size.
+  void Redraw();
+
+  // The scale asked for, or the largest one whose window the display's usable area holds.
+  static int FittingScale(int scale);
+  // An event's time on the clock of SDL_GetTicks64.
+  static uint64_t EventTime(Uint32 timestamp);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  // The copy on the screen, as the texture takes it: black until the game gives one.
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kPixelCount, 0xFF000000);
+  Trace trace_;
+  // The next copy, on the steady clock, and whether a copy could be seen.
+  PaceTime next_copy_{0};
+  bool visible_ = true;
+  // A copy that was not there at its moment is looked for once more, this soon after.
+  bool looking_again_ = false;
+  PaceTime look_again_at_{0};
+};
+
+}  // namespace korvela

@@ -1,0 +1,162 @@
+// The page's host: pacing by yields, the canvas copies, keys and their repeat, the report
+// dialog, the end of the game, and the page's calls into it.
+#include "platform/web/web_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "hosting/pixel_conversion.h"
+#include "platform/web/dom_keys.h"
+
+// The page's side, in page.js: these only pass the call on to it.
+EM_JS(void, korvela_page_present, (const uint32_t* rgba, double checkpoint),
+      { Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), checkpoint); });
+EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.rest(ms); });
+EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
+            { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status); });
+EM_JS(void, korvela_page_trace, (const char* line), { console.log(UTF8ToString(line)); });
+// Tells the page that the game has started; whether the page asks for the trace.
+EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 : 0; });
+
+namespace korvela {
+namespace {
+
+// The page's clock, on which its events are timed too: milliseconds, as a PaceTime.
+PaceTime PageNow() { return PaceTime(static_cast<int64_t>(emscripten_get_now() * 1000)); }
+uint64_t PageMilliseconds(double time) { return time > 0 ? static_cast<uint64_t>(time) : 0; }
+
+// The answers of the page's dialog.
+constexpr int kAnsweredNo = 0;
+constexpr int kAnsweredYes = 1;
+
+// The locks as the page passes them: one bit each.
+constexpr int kShiftBit = 1;
+constexpr int kCapsLockBit = 2;
+constexpr int kNumLockBit = 4;
+
+WebHost* page_host = nullptr;
+
+}  // namespace
+
+WebHost::WebHost() : loop_(*this, Pacing::kPaced, schedule_, keys_, &input_), rgba_(kPixelCount) {
+  // The first copy falls due at once, so the page shows a picture at once.
+  schedule_.Publish(PageNow(), true);
+}
+
+int WebHost::Run(const HostedGame& game) {
+  page_host = this;
+  const bool traced = korvela_page_started() != 0;
+  trace_ = Trace(traced, [](std::string_view line) {
+    const std::string text(line);
+    korvela_page_trace(text.c_str());
+  });
+  trace_.SetKeyNote([this] { return " at " + std::to_string(SeenAt()); });
+  const int status = RunHostedGame(game, *this);
+  trace_.Line(PageMilliseconds(emscripten_get_now()), "ended " + std::to_string(status));
+  korvela_page_ended(status);
+  page_host = nullptr;
+  return status;
+}
+
+void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
+  ++checkpoints_;
+  picture_ = &picture;
+  // Keys pressed from here until the service goes on are seen by this very call.
+  in_checkpoint_ = true;
+  const uint64_t finished = loop_.keys_finished();
+  loop_.Checkpoint(picture, call);
+  // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
+  // first copy after this checkpoint.
+  if (loop_.keys_finished() != finished && keys_.Size() == 0) {
+    trace_.Line(PageMilliseconds(emscripten_get_now()),
+                "key pass drawn at " + std::to_string(checkpoints_));
+  }
+  in_checkpoint_ = false;
+}
+
+void WebHost::GameEnded(Picture& last_picture) noexcept {
+  HandOver(last_picture);
+  picture_ = nullptr;
+}
+
+PaceTime WebHost::Now() { return PageNow(); }
+
+bool WebHost::HandOver(Picture& picture) {
+  if (!picture.TakeChanged()) return false;
+  ConvertPixels(picture.pixels(), rgba_.data(), PixelOrder::kRgbaBytes);
+  korvela_page_present(rgba_.data(), static_cast<double>(checkpoints_));
+  trace_.Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints_));
+  return true;
+}
+
+void WebHost::RestUntil(PaceTime until) {
+  const double ms = static_cast<double>(until.count()) / 1000 - emscripten_get_now();
+  korvela_page_rest(ms > 0 ? ms : 0);
+}
+
+void WebHost::KeyDown(std::string_view code, KeyLocks locks, double time) {
+  const int index = DomKeyIndex(code);
+  input_.Down(index, index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks),
+              PageMilliseconds(time));
+}
+
+void WebHost::KeyUp(std::string_view code, double time) {
+  const int index = DomKeyIndex(code);
+  if (index != kNoDomKey) input_.Up(index, PageMilliseconds(time));
+}
+
+void WebHost::FocusLost(double time) { input_.FocusLost(PageMilliseconds(time)); }
+
+void WebHost::SetHidden(bool hidden) {
+  // The page's listener wakes a resting game after this.
+  schedule_.Publish(schedule_.next_copy(), !hidden);
+  trace_.Line(PageMilliseconds(emscripten_get_now()), hidden ? "hidden" : "shown");
+}
+
+ErrorAnswer WebHost::AskErrorReport(const ErrorReport& report) {
+  // The canvas shows the picture of the moment the report came up.
+  if (picture_ != nullptr) HandOver(*picture_);
+  input_.SetReportOpen(true);
+  const std::string title = report.Title();
+  const std::string text = report.Text();
+  const uint64_t now = PageMilliseconds(emscripten_get_now());
+  trace_.Line(now, "report " + title);
+  trace_.Line(now, "report text " + text);
+  const int answer = korvela_page_ask(title.c_str(), text.c_str());
+  input_.SetReportOpen(false);
+  // A dialog closed without a button counts as Yes: the player loses nothing by it.
+  trace_.Line(PageMilliseconds(emscripten_get_now()), answer == kAnsweredNo    ? "answer no"
+                                                      : answer == kAnsweredYes ? "answer yes"
+                                                                               : "answer closed");
+  return answer == kAnsweredNo ? ErrorAnswer::kNo : ErrorAnswer::kYes;
+}
+
+}  // namespace korvela
+
+// The page's listeners call these; they run only while the game yields.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void korvela_key_down(const char* code, int locks, double time) {
+  if (korvela::page_host == nullptr) return;
+  korvela::page_host->KeyDown(code,
+                              {.shift = (locks & korvela::kShiftBit) != 0,
+                               .caps_lock = (locks & korvela::kCapsLockBit) != 0,
+                               .num_lock = (locks & korvela::kNumLockBit) != 0},
+                              time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_key_up(const char* code, double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->KeyUp(code, time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_focus_lost(double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->FocusLost(time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_visibility(int hidden) {
+  if (korvela::page_host != nullptr) korvela::page_host->SetHidden(hidden != 0);
+}
+
+}  // extern "C"

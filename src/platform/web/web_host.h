@@ -1,0 +1,70 @@
+// The browser page's host: the game runs on the page's own thread and yields to the page when
+// nothing it does can reach the canvas; keys come from the page's listeners.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "hosting/key_input.h"
+#include "hosting/paced_loop.h"
+#include "hosting/pacing.h"
+#include "hosting/pc_keyboard.h"
+#include "hosting/trace.h"
+#include "machine/host.h"
+
+namespace korvela {
+
+class WebHost : public Host, private PacedLoop::Platform {
+ public:
+  WebHost();
+
+  // Plays the game on the page until it ends, then shows the end under the canvas. The game's
+  // loops never return and its waits block: both yield to the page inside the checkpoints.
+  int Run(const HostedGame& game);
+
+  KeyBuffer& Keys() override { return keys_; }
+  void Checkpoint(Picture& picture, ServiceCall call) override;
+  void Idle() override { loop_.Idle(); }
+  // Opens the page's modal report and waits for the answer; keys typed meanwhile go into the
+  // key buffer.
+  ErrorAnswer AskErrorReport(const ErrorReport& report) override;
+  // The canvas keeps the picture of the moment the game ended.
+  void GameEnded(Picture& last_picture) noexcept override;
+
+  // From the page's listeners, which run only while the game yields. `time` is the event's
+  // time on the page's clock.
+  void KeyDown(std::string_view code, KeyLocks locks, double time);
+  void KeyUp(std::string_view code, double time);
+  void FocusLost(double time);
+  void SetHidden(bool hidden);
+
+ private:
+  // The paced loop's side of the page: its clock, the canvas, and yields until a key arrives.
+  PaceTime Now() override;
+  bool HandOver(Picture& picture) override;
+  void RestUntil(PaceTime until) override;
+  // The page never closes the game: the game ends by itself.
+  bool Closing() const override { return false; }
+
+  // The checkpoint at which a key pressed now is first seen by the game: the current one while
+  // the game is inside it, the next one while it rests in a wait's Idle or the report.
+  uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
+
+  Trace trace_;
+  KeyBuffer keys_;
+  KeyInput input_{keys_, trace_};
+  // The desktop's rule, with the game giving every copy itself: the page has no thread that
+  // presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
+  // as much earlier.
+  CopySchedule schedule_{CopySchedule::Timing::kOnAGrid};
+  // The page has one thread, so the game's rests end for the repeats as well.
+  PacedLoop loop_;
+  // The picture the game is drawing, while it draws; for the report's picture.
+  Picture* picture_ = nullptr;
+  std::vector<uint32_t> rgba_;
+  uint64_t checkpoints_ = 0;
+  bool in_checkpoint_ = false;
+};
+
+}  // namespace korvela

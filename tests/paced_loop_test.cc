@@ -1,0 +1,158 @@
+// The hosts' one paced loop on a platform of the test's own, whose clock stands still until the
+// test moves it and whose rests end exactly on time: the copies it hands over, the copies it owes,
+// its rests, closing, and the repeats of a host with one thread.
+#include "hosting/paced_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvela {
+namespace {
+
+using std::chrono::milliseconds;
+
+class TestPlatform : public PacedLoop::Platform {
+ public:
+  PaceTime now{0};
+  bool closing = false;
+  // What happens while the game rests, such as a close or the window being seen again.
+  std::function<void()> during_rest;
+  // "copy T", "nothing new T" (a copy due with nothing drawn) and "rest T", T in microseconds.
+  std::vector<std::string> log;
+
+  PaceTime Now() override { return now; }
+  bool HandOver(Picture& picture) override {
+    const bool changed = picture.TakeChanged();
+    log.push_back((changed ? "copy " : "nothing new ") + std::to_string(now.count()));
+    return changed;
+  }
+  void RestUntil(PaceTime until) override {
+    log.push_back("rest " + std::to_string(until.count()));
+    now = until;
+    if (during_rest) std::exchange(during_rest, nullptr)();
+  }
+  bool Closing() const override { return closing; }
+};
+
+class PacedLoopTest : public testing::Test {
+ protected:
+  // The window's next copy at 100 ms, and a picture whose first state has been copied.
+  PacedLoopTest() {
+    schedule.Publish(milliseconds(100), true);
+    picture.TakeChanged();
+  }
+
+  PacedLoop& Loop(Pacing pacing = Pacing::kPaced, KeyInput* repeats = nullptr) {
+    loop.emplace(platform, pacing, schedule, keys, repeats);
+    return *loop;
+  }
+  // Draws at `at`, through as many drawing calls as it takes the loop to look at the clock.
+  void Draw(PaceTime at) {
+    platform.now = at;
+    picture.Dot(1, 1, static_cast<int>(at.count() % 16));
+    for (int i = 0; i < Pacer::kCallsPerLook; ++i) loop->Checkpoint(picture, ServiceCall::kDraw);
+  }
+  void Poll(PaceTime at) {
+    platform.now = at;
+    loop->Checkpoint(picture, ServiceCall::kPoll);
+  }
+
+  TestPlatform platform;
+  CopySchedule schedule;
+  KeyBuffer keys;
+  Picture picture;
+  std::optional<PacedLoop> loop;
+};
+
+using Log = std::vector<std::string>;
+
+// The least run-up is 0.2 ms: with no pass timed yet and rests that end on time it is the whole
+// run-up, so the game wakes 0.2 ms before each copy.
+TEST_F(PacedLoopTest, RestsUntilTheRunUpAndGivesEachCopyAtItsTime) {
+  Loop();
+  Poll(milliseconds(10));
+  Draw(milliseconds(100));
+  // Given at 100 ms; the window's next copy is then one interval, 33 ms, on.
+  EXPECT_EQ(platform.log, (Log{"rest 99800", "copy 100000", "rest 132800"}));
+  EXPECT_EQ(loop->rests(), 2u);
+}
+
+TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
+  Loop();
+  // Due at this poll, with nothing drawn since the last copy: the game runs on to draw.
+  Poll(milliseconds(100));
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000"}));
+  // The first drawing call after it sends the owed copy, without waiting for a look.
+  platform.now = milliseconds(101);
+  picture.Dot(2, 2, 7);
+  loop->Checkpoint(picture, ServiceCall::kDraw);
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000"}));
+}
+
+TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {
+  Loop();
+  platform.now = milliseconds(100);
+  loop->Checkpoint(picture, ServiceCall::kWait);
+  picture.Dot(2, 2, 7);
+  loop->Checkpoint(picture, ServiceCall::kDraw);
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000"}));
+  // Between a wait's checkpoints it rests until the copy it heads for, the window's next one.
+  loop->Idle();
+  EXPECT_EQ(platform.log.back(), "rest 133000");
+}
+
+TEST_F(PacedLoopTest, AHiddenScreenGetsNoCopyAndTheGameRestsTheLongestRest) {
+  schedule.Publish(milliseconds(100), false);
+  Loop();
+  // Seen again during the rest: the copy that is due then goes out at once.
+  platform.during_rest = [this] { schedule.Publish(milliseconds(100), true); };
+  Draw(milliseconds(100));
+  EXPECT_EQ(platform.log, (Log{"rest 350000", "copy 350000", "rest 382800"}));
+  // A wait rests as long as any rest while nothing can be seen.
+  schedule.Publish(milliseconds(383), false);
+  loop->Idle();
+  EXPECT_EQ(platform.log.back(), "rest 632800");
+}
+
+TEST_F(PacedLoopTest, UnpacedTheGameGivesItsCopiesAndNeverRests) {
+  Loop(Pacing::kUnpaced);
+  for (const int at : {50, 100, 120, 133, 140}) Draw(milliseconds(at));
+  EXPECT_EQ(platform.log, (Log{"copy 100000", "copy 133000"}));
+  EXPECT_EQ(loop->rests(), 0u);
+}
+
+TEST_F(PacedLoopTest, AClosingEndsTheGameAtACheckpointAndAfterARest) {
+  Loop();
+  platform.during_rest = [this] { platform.closing = true; };
+  try {
+    Poll(milliseconds(10));
+    FAIL() << "a close during the rest did not end the game";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status, 0);
+  }
+  EXPECT_EQ(platform.log, (Log{"rest 99800"}));
+  EXPECT_THROW(loop->Checkpoint(picture, ServiceCall::kDraw), ProgramEnd);
+}
+
+// A page has no other thread: a held key's repeat falls due while the game rests, so the rest
+// ends for it, 2 ms after its time, and the loop presses it.
+TEST_F(PacedLoopTest, AOneThreadHostsRepeatEndsARestAndIsPressedAfterIt) {
+  schedule.Publish(milliseconds(1000), true);
+  const Trace trace;
+  KeyInput input(keys, trace);
+  Loop(Pacing::kPaced, &input);
+  input.Down(1, Key{0, 77}, 0);
+  ASSERT_TRUE(keys.Take().has_value());
+  Poll(milliseconds(10));
+  // No rest is longer than 250 ms; the second ends for the repeat at 502 ms.
+  EXPECT_EQ(platform.log, (Log{"rest 260000", "rest 502000"}));
+  EXPECT_EQ(keys.Size(), 1) << "the repeat was not pressed after the rest";
+}
+
+}  // namespace
+}  // namespace korvela
