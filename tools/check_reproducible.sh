@@ -22,6 +22,8 @@ finish() {
 }
 trap finish EXIT
 
+# Both clones check out the same commit, even where another is made while they build.
+commit=$(git -C "$root" rev-parse HEAD)
 if [[ -n $(git -C "$root" status --porcelain --untracked-files=no) ]]; then
   echo "check_reproducible: checks the last commit; the changes not committed are not in it"
 fi
@@ -43,7 +45,8 @@ build_clone() {
   name=$(basename "$clone")
   local step_started=$SECONDS
   mkdir -p "$(dirname "$clone")"
-  run "$work/$name-clone.log" git clone -q --no-hardlinks "$root" "$clone"
+  run "$work/$name-clone.log" git clone -q --no-hardlinks --no-checkout "$root" "$clone"
+  run "$work/$name-clone.log" git -C "$clone" checkout -q --detach "$commit"
   # The package, as the README makes it.
   run "$work/$name-deb.log" cmake -S "$clone" -B "$clone/build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DKORVELA_TESTS=OFF -DKORVELA_BENCH=OFF
