@@ -9,11 +9,14 @@ option(KORVELA_HARDENING
 
 # File names compiled in (__FILE__) and those in the debug information name the source folder ".",
 # so two clones in different folders build the same bytes. A build folder outside the source
-# folder is mapped as well, to "build".
-add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
-cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${CMAKE_BINARY_DIR}" NORMALIZE korvela_binary_inside)
-if(NOT korvela_binary_inside)
-  add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+# folder is mapped as well, to "build". The sanitizers' reports keep the files' real paths: what
+# they build is never shipped.
+if(NOT KORVELA_SANITIZE)
+  add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.)
+  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${CMAKE_BINARY_DIR}" NORMALIZE korvela_binary_inside)
+  if(NOT korvela_binary_inside)
+    add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+  endif()
 endif()
 # __DATE__ and __TIME__ would differ from build to build.
 add_compile_options(-Wdate-time)
