@@ -1,6 +1,7 @@
 # The Windows program, included where the korvela target is declared: a windowed program (no
 # console of its own) linked statically, so that it needs only Windows' own DLLs, with the castle
-# icon and the project's version as resources, and a zip of it with the README and the licence.
+# icon and the project's version as resources, and a zip of it with the README, the licence and
+# the notices.
 
 set_target_properties(korvela PROPERTIES
   WIN32_EXECUTABLE ON
@@ -50,9 +51,10 @@ target_sources(korvela PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/korvela.rc PROPERTIES
   OBJECT_DEPENDS ${KORVELA_ICO})
 
-# The zip a Windows player unpacks: one folder with the program, the README and the licence.
+# The zip a Windows player unpacks: one folder with the program, the README, the licence and the
+# notices of what the program holds from others (the font, SDL 2, mingw-w64's runtime).
 set(KORVELA_ZIP_NAME korvela-${PROJECT_VERSION}-windows)
-set(korvela_zip_files ${PROJECT_SOURCE_DIR}/README.md)
+set(korvela_zip_files ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES)
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND korvela_zip_files ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()

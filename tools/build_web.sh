@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs and the machine lacks (emscripten), and builds the page
-# into build-web/: index.html, index.js and index.wasm, the whole game from the same sources.
+# into build-web/: index.html, index.js and index.wasm, the whole game from the same sources, and
+# the notices beside them.
 #
 #   tools/build_web.sh [BUILD_DIR]      (default: build-web in the repository)
 set -euo pipefail
@@ -22,7 +23,7 @@ if ! log=$(emcmake cmake -S "$root" -B "$out" -G Ninja -DKORVELA_WEB=ON \
   exit 1
 fi
 cmake --build "$out"
-for file in index.html index.js index.wasm; do
+for file in index.html index.js index.wasm THIRD-PARTY-NOTICES THIRD-PARTY-NOTICES.html; do
   [[ -s $out/$file ]] || { echo "build_web: $out/$file was not made" >&2; exit 1; }
 done
 echo "build_web: $out/index.html ($(stat -c %s "$out/index.js") bytes of JavaScript," \

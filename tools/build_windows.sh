@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the game for 64-bit Windows: build-windows/korvela.exe, one program that needs only
-# Windows' own DLLs, and a zip of it with the README and the licence. Installs what it needs
-# (mingw-w64, SDL2's Debian source), builds SDL2 for Windows once and keeps it in the build folder
-# under its version.
+# Windows' own DLLs, and a zip of it with the README, the licence and the notices. Installs what
+# it needs (mingw-w64, SDL2's Debian source), builds SDL2 for Windows once and keeps it in the
+# build folder under its version.
 #
 #   tools/build_windows.sh [BUILD_FOLDER]      (default: build-windows in the project's folder)
 set -euo pipefail

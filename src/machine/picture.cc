@@ -167,46 +167,10 @@ struct Picture::FillBounds {
   uint64_t border_bytes, marker_bytes;
 };
 
-// A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
-// has painted already: it marks its runs with a value outside the palette while it works and
-// gives them their colour at the end. The work lists grow as needed and never drop a run.
-void Picture::FloodFill(int x, int y, int fill, int border) {
-  if (!OnScreen(x, y)) return;
-  const auto border_color = static_cast<uint8_t>(border);
-  if (pixels_[y * kScreenWidth + x] == border_color) return;
-  changed_ = true;
-  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
-  const bool self_bounded = fill == border;
-  const FillBounds bounds(border_color, self_bounded ? border_color : kFillMarker);
-  const RowRange reached = MarkFillRuns(x, y, bounds, !self_bounded);
-  for (const FillRun& run : fill_runs_) {
-    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
-              run.end - run.left);
-  }
-  TouchRows(reached.top, reached.bottom);
-}
-
-// Each work item is a run just painted and the row still to explore beside it, so a row is
-// scanned again only where a run reaches past its parent.
-Picture::RowRange Picture::MarkFillRuns(int x, int y, const FillBounds& bounds, bool keep_runs) {
-  RowRange reached{y, y};
-  fill_work_.clear();
-  fill_runs_.clear();
-  // The seed's row is explored first, as if painted from the row below; the row below it is
-  // explored as if painted from the seed's row.
-  if (y + 1 < kScreenHeight) fill_work_.push_back({y + 1, x, x, 1});
-  fill_work_.push_back({y, x, x, -1});
-  while (!fill_work_.empty()) {
-    const FillWork work = fill_work_.back();
-    fill_work_.pop_back();
-    ExploreFillRow(work, bounds, keep_runs, reached);
-  }
-  return reached;
-}
-
 // A work item (row, left, right, direction): the row before it, row - direction, was painted
-// from left to right; the row itself is to be explored.
-void Picture::ExploreFillRow(const FillWork& work, const FillBounds& bounds, bool keep_runs,
+// from left to right; the row itself is to be explored. The bounds come as a copy of their own,
+// which the painting of pixels cannot change, so they stay in registers.
+void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_runs,
                              RowRange& reached) {
   const auto [row, parent_left, parent_right, direction] = work;
   auto push = [this](int next_row, int left, int right, int next_direction) {
@@ -243,6 +207,43 @@ void Picture::ExploreFillRow(const FillWork& work, const FillBounds& bounds, boo
     run_start = column;
     in_run = true;
   }
+}
+
+// Each work item is a run just painted and the row still to explore beside it, so a row is
+// scanned again only where a run reaches past its parent.
+Picture::RowRange Picture::MarkFillRuns(int x, int y, FillBounds bounds, bool keep_runs) {
+  RowRange reached{y, y};
+  fill_work_.clear();
+  fill_runs_.clear();
+  // The seed's row is explored first, as if painted from the row below; the row below it is
+  // explored as if painted from the seed's row.
+  if (y + 1 < kScreenHeight) fill_work_.push_back({y + 1, x, x, 1});
+  fill_work_.push_back({y, x, x, -1});
+  while (!fill_work_.empty()) {
+    const FillWork work = fill_work_.back();
+    fill_work_.pop_back();
+    ExploreFillRow(work, bounds, keep_runs, reached);
+  }
+  return reached;
+}
+
+// A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
+// has painted already: it marks its runs with a value outside the palette while it works and
+// gives them their colour at the end. The work lists grow as needed and never drop a run.
+void Picture::FloodFill(int x, int y, int fill, int border) {
+  if (!OnScreen(x, y)) return;
+  const auto border_color = static_cast<uint8_t>(border);
+  if (pixels_[y * kScreenWidth + x] == border_color) return;
+  changed_ = true;
+  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
+  const bool self_bounded = fill == border;
+  const FillBounds bounds(border_color, self_bounded ? border_color : kFillMarker);
+  const RowRange reached = MarkFillRuns(x, y, bounds, !self_bounded);
+  for (const FillRun& run : fill_runs_) {
+    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
+              run.end - run.left);
+  }
+  TouchRows(reached.top, reached.bottom);
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.

@@ -78,10 +78,12 @@ class Picture {
   };
   // Marks every run the fill reaches from the seed, and keeps the runs to paint where the
   // marker is not already the fill's colour. Callers clip.
-  RowRange MarkFillRuns(int x, int y, const FillBounds& bounds, bool keep_runs);
-  // Marks the runs of one row under a run painted beside it, and adds the rows beside them.
-  void ExploreFillRow(const FillWork& work, const FillBounds& bounds, bool keep_runs,
-                      RowRange& reached);
+  [[gnu::always_inline]] inline RowRange MarkFillRuns(int x, int y, FillBounds bounds,
+                                                      bool keep_runs);
+  // Marks the runs of one row under a run painted beside it, and adds the rows beside them. The
+  // fill's inner loop: inlined into it.
+  [[gnu::always_inline]] inline void ExploreFillRow(const FillWork& work, FillBounds bounds,
+                                                    bool keep_runs, RowRange& reached);
 };
 
 }  // namespace korvela

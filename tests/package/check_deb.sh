@@ -46,6 +46,21 @@ expect_hardened_program() {
   note "hardening-check: the packaged program has every protection it checks"
 }
 
+# The package's copyright file: machine-readable, with the font table's own stanza, and no GPL
+# licence named anywhere (nothing in the package is under one).
+check_copyright() {
+  local copyright=$1
+  [[ -f $copyright ]] || fail "the package has no copyright file"
+  head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+    fail "the copyright file is not in the machine-readable format"
+  grep -qx 'Files: src/\*/font_8x16.cc' "$copyright" || fail "the copyright file has no stanza for the font table"
+  local gpl='(^|[^a-z])(a|l)?gpl|general public license'
+  if grep -Eqi "$gpl" "$copyright"; then
+    fail "the copyright file names a GPL licence: $(grep -Ei "$gpl" "$copyright" | head -n 3)"
+  fi
+  note "the copyright file has the font table's stanza and names no GPL licence"
+}
+
 # apt's own user reads the package from here.
 chmod 755 "$work"
 deb="$work/korvela_${debian_version}_$(dpkg --print-architecture).deb"
@@ -70,6 +85,7 @@ expect_hardened_program "$work/root/usr/games/korvela"
 expect_installed_files "$work/root/usr" games
 out=$(appstreamcli validate-tree --no-net "$work/root" 2>&1) || fail "appstreamcli validate-tree: $out"
 [[ -x $work/root/usr/bin/korvela ]] && fail "the package also puts korvela into /usr/bin"
+check_copyright "$work/root/usr/share/doc/korvela/copyright"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libsdl2-2.0-0* && $depends == *libc6* ]] ||
   fail "the dependencies found miss SDL2 or the C library: $depends"

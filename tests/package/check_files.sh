@@ -43,4 +43,15 @@ grep -q "^\.TH KORVELA 6 [0-9-]* \"korvela $version\" " "$dir/korvela.6" ||
   fail "the manual page's title line does not name korvela $version"
 echo "- the changelog, the AppStream release and the manual page name version $version"
 
+# The licence the AppStream data names is the manual page's: every licence in its expression is
+# named there, and the copyright file (packaging/copyright.in) has a paragraph of each.
+expression=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$dir/$id.metainfo.xml")
+[[ $expression == "MIT AND X11" ]] || fail "the AppStream data's licence is \"$expression\""
+grep -q "licence of the whole is $expression" "$dir/korvela.6" ||
+  fail "the manual page does not give the licence $expression"
+for paragraph in 'License: Expat' 'License: X11'; do
+  grep -qx "$paragraph" "$dir/copyright.in" || fail "the copyright file has no \"$paragraph\""
+done
+echo "- the AppStream data, the manual page and the copyright file agree on $expression"
+
 ((problems == 0)) || exit 1

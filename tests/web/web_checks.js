@@ -9,6 +9,7 @@
 'use strict';
 
 const fs = require('fs');
+const path = require('path');
 const { startServer, launchBrowser, Game, fail, sleep, kSettleMs, startExploring, walk, openReport,
         endLine } = require('./page_driver');
 
@@ -45,6 +46,59 @@ const checks = {
       }
     }
     note('the canvas is scaled by whole numbers to fit the page, on black');
+  },
+
+  async notices(game) {
+    // The project's notices stand beside the page, and the page the link opens shows them: the
+    // font's and those of emscripten's runtime (its own, musl's, and libc++'s and its kin's).
+    const notices = fs.readFileSync(path.join(__dirname, '..', '..', 'THIRD-PARTY-NOTICES'), 'utf8');
+    if (fs.readFileSync(path.join(pageDir, 'THIRD-PARTY-NOTICES'), 'utf8') !== notices) {
+      fail('the page\'s THIRD-PARTY-NOTICES is not the project\'s');
+    }
+    // The link: below the picture, dim, out of the tab order, opening a tab of its own.
+    const link = await game.page.evaluate(() => {
+      const anchor = document.getElementById('notices');
+      const box = anchor.getBoundingClientRect();
+      const style = getComputedStyle(anchor);
+      return { tabIndex: anchor.tabIndex, target: anchor.target, top: box.top,
+               canvasBottom: document.getElementById('screen').getBoundingClientRect().bottom,
+               color: style.color, visibility: style.visibility };
+    });
+    if (link.tabIndex !== -1 || link.target !== '_blank') {
+      fail(`the link has tabindex ${link.tabIndex} and target "${link.target}"`);
+    }
+    if (link.visibility !== 'visible' || link.top < link.canvasBottom) {
+      fail(`the link is ${link.visibility} at ${link.top}, the canvas ends at ${link.canvasBottom}`);
+    }
+    const channels = link.color.match(/\d+/g).map(Number);
+    if (Math.max(...channels.slice(0, 3)) >= 128) fail(`the link is not dim: ${link.color}`);
+
+    const [tab] = await Promise.all([game.context.waitForEvent('page'),
+                                     game.page.click('#notices')]);
+    await tab.waitForLoadState();
+    const shown = await tab.evaluate(() => document.body.innerText);
+    for (const words of ['Copyright © 2000, 2001 by Dmitry Bolkhovityanov',
+                         'Copyright (c) 2010-2022 The Emscripten Authors',
+                         'Copyright © 2005-2020 Rich Felker, et al.',
+                         'Apache License', 'LLVM Exceptions to the Apache 2.0 License']) {
+      if (!shown.includes(words)) fail(`the notices page does not show "${words}"`);
+    }
+    await tab.close();
+    // The click took the focus from the canvas no more than a key does: the game plays on.
+    const focused = await game.page.evaluate(() => document.activeElement.id);
+    if (focused !== 'screen') fail(`after the click the focus is on "${focused}", not the canvas`);
+    await sleep(kSettleMs);
+    await game.type(['ArrowDown']);
+    await sleep(kSettleMs);
+    game.expectSeenBefore(await game.expectPicture('moved_after_notices'));
+
+    // Where the picture reaches the bottom of the page, the link is not shown over it.
+    await game.page.setViewportSize({ width: 640, height: 480 });
+    await sleep(100);
+    const hidden = await game.page.evaluate(
+        () => getComputedStyle(document.getElementById('notices')).visibility);
+    if (hidden !== 'hidden') fail(`on a page of 640 x 480 the link is ${hidden}`);
+    note('the notices beside the page; a dim link below the picture opens them, the focus stays');
   },
 
   async hidden_page(game) {

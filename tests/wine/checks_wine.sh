@@ -30,7 +30,7 @@ expect_hardened_exe() {
 }
 
 # The program needs no DLL but Windows' own, runs as a windowed program, and carries the castle
-# icon and the project's version; the zip holds it with the README and the licence.
+# icon and the project's version; the zip holds it with the README, the licence and the notices.
 check_exe() {
   local tool
   for tool in x86_64-w64-mingw32-objdump wrestool convert unzip; do
@@ -70,15 +70,35 @@ check_exe() {
     fail "the version resource does not name $version: $strings"
   note "the version resource says $version"
 
-  # The zip: one folder with the program, the README and, where the project has it, the licence.
+  # The zip: one folder with the program, the README, the notices and, where the project has it,
+  # the licence.
   local folder=korvela-$version-windows want_files
-  want_files="$folder/|$folder/README.md|$folder/korvela.exe"
-  [[ -f $harness_root/LICENSE ]] && want_files="$folder/|$folder/LICENSE|$folder/README.md|$folder/korvela.exe"
+  local licence=""
+  [[ -f $harness_root/LICENSE ]] && licence="$folder/LICENSE|"
+  want_files="$folder/|$licence$folder/README.md|$folder/THIRD-PARTY-NOTICES|$folder/korvela.exe"
   local listed
   listed=$(unzip -Z1 "$KORVELA_ZIP" | sort | paste -sd '|')
   [[ $listed == "$want_files" ]] || fail "the zip holds $listed"
   unzip -p "$KORVELA_ZIP" "$folder/korvela.exe" | cmp -s - "$KORVELA" || fail "the zip's program differs"
   note "the zip holds ${listed//|/ }"
+  check_zip_notices "$folder/THIRD-PARTY-NOTICES"
+}
+
+# The zip's notices are the project's, and give the notices of what the program holds from
+# others: the font, SDL 2 (zlib licence) and winpthreads (MIT licence).
+check_zip_notices() {
+  local notices
+  notices=$(unzip -p "$KORVELA_ZIP" "$1") || fail "the zip has no $1"
+  unzip -p "$KORVELA_ZIP" "$1" | cmp -s - "$harness_root/THIRD-PARTY-NOTICES" ||
+    fail "the zip's $1 is not the project's THIRD-PARTY-NOTICES"
+  local text
+  for text in "Copyright © 2000, 2001 by Dmitry Bolkhovityanov" \
+    "Copyright (C) 1997-2023 Sam Lantinga" \
+    "3. This notice may not be removed or altered from any source distribution." \
+    "winpthreads: Copyright (c) 2011-2016 mingw-w64 project"; do
+    grep -qF "$text" <<<"$notices" || fail "the zip's notices lack \"$text\""
+  done
+  note "the zip's THIRD-PARTY-NOTICES give the font's, SDL 2's and winpthreads' notices"
 }
 
 # answer_modal_box BOX KEY: the box is listed a moment before it can take the focus.

@@ -15,6 +15,7 @@ Module.korvelaPage = (function () {
   const image = context.createImageData(kWidth, kHeight);
   const dialog = document.getElementById('error-report');
   const ending = document.getElementById('ending');
+  const notices = document.getElementById('notices');
   const tracing = new URLSearchParams(location.search).has('trace');
 
   let running = false;  // the game has started and not yet ended
@@ -32,11 +33,17 @@ Module.korvelaPage = (function () {
                                                   (innerHeight - room) * ratio / kHeight)));
     canvas.style.width = (kWidth * scale / ratio) + 'px';
     canvas.style.height = (kHeight * scale / ratio) + 'px';
+    // The link to the notices shows only in the black below the picture.
+    const below = innerHeight - document.getElementById('stage').getBoundingClientRect().bottom;
+    notices.style.visibility = below >= notices.offsetHeight + 3 ? 'visible' : 'hidden';
   }
   fit();
   addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   canvas.focus();
+  // A click on the link opens the notices in a tab of their own and leaves the focus where it
+  // was, with the game.
+  notices.addEventListener('mousedown', (event) => event.preventDefault());
 
   function wakeGame() {
     if (wake) wake();
