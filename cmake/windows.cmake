@@ -11,6 +11,10 @@ set_target_properties(korvela PROPERTIES
 target_compile_definitions(korvela PRIVATE SDL_MAIN_HANDLED)
 target_link_options(korvela PRIVATE -static -static-libgcc -static-libstdc++
   $<$<NOT:$<CONFIG:Debug,RelWithDebInfo>>:-s>)
+# The linker writes the time into the program's header: that of the source, SOURCE_DATE_EPOCH,
+# which it reads from its environment.
+set_target_properties(korvela PROPERTIES CXX_LINKER_LAUNCHER
+  "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${KORVELA_SOURCE_DATE_EPOCH}")
 
 # The icon is drawn by the castle artwork on the machine that builds: a cross-build is given the
 # icon tool built for that machine.
@@ -55,13 +59,26 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   list(APPEND korvela_zip_files ${PROJECT_SOURCE_DIR}/LICENSE)
 endif()
 set(korvela_zip_stage ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME})
+# The same source makes the same zip, wherever and whenever it is built: the entries are named one
+# by one in this order, their modes are fixed, every one is dated at the source's time (a zip
+# keeps local times: in UTC), and zip -X stores no owners and no times of access or change.
+find_program(KORVELA_ZIP_PROGRAM zip REQUIRED)
+set(korvela_zip_entries ${KORVELA_ZIP_NAME}/ ${KORVELA_ZIP_NAME}/$<TARGET_FILE_NAME:korvela>)
+foreach(file IN LISTS korvela_zip_files)
+  get_filename_component(name ${file} NAME)
+  list(APPEND korvela_zip_entries ${KORVELA_ZIP_NAME}/${name})
+endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME}.zip
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${korvela_zip_stage}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${korvela_zip_stage}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:korvela> ${korvela_zip_files} ${korvela_zip_stage}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${KORVELA_ZIP_NAME}.zip
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${KORVELA_ZIP_NAME}.zip --format=zip ${KORVELA_ZIP_NAME}
+  COMMAND chmod u=rwX,go=rX ${korvela_zip_entries}
+  COMMAND touch -d @${KORVELA_SOURCE_DATE_EPOCH} ${korvela_zip_entries}
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
+    ${KORVELA_ZIP_PROGRAM} -X -q ${KORVELA_ZIP_NAME}.zip ${korvela_zip_entries}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   DEPENDS korvela ${korvela_zip_files}
-  COMMENT "Packing ${KORVELA_ZIP_NAME}.zip")
+  COMMENT "Packing ${KORVELA_ZIP_NAME}.zip"
+  VERBATIM)
 add_custom_target(korvela_zip ALL DEPENDS ${CMAKE_BINARY_DIR}/${KORVELA_ZIP_NAME}.zip)

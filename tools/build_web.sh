@@ -7,6 +7,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-web}
+# What the page is built from has one time stamp: that of the last commit, not of this build.
+SOURCE_DATE_EPOCH=$("$root/tools/source_date_epoch.sh")
+export SOURCE_DATE_EPOCH
 
 "$root/tools/install_packages.sh" emscripten cmake ninja-build
 

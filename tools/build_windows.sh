@@ -9,19 +9,26 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$root/build-windows}")
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
+# The program's header and the zip carry the time of the last commit, not of this build.
+SOURCE_DATE_EPOCH=$("$root/tools/source_date_epoch.sh")
+export SOURCE_DATE_EPOCH
 
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 
 # The build machine's compiler (for the icon tool, which runs here) and SDL (whose version the
 # Windows build takes), the 64-bit mingw-w64 cross compilers (the posix ones, whose C++ library
-# has threads; the rest of mingw-w64 is not needed), and dpkg-source for unpacking SDL's source.
+# has threads; the rest of mingw-w64 is not needed), dpkg-source for unpacking SDL's source, and
+# zip for the zip.
 "$root/tools/install_packages.sh" g++ cmake ninja-build pkg-config libsdl2-dev dpkg-dev \
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev zip
 
 # The Windows SDL is the same version as the Linux build's.
 sdl_version=$(dpkg-query -W -f='${Version}' libsdl2-dev)
 sdl_prefix="$build/sdl2-$sdl_version"
+# SDL is built with the game's own flags (cmake/hardening.cmake): a kept SDL built with others is
+# built again.
+sdl_recipe=$(cat "$toolchain" "$root/cmake/hardening.cmake" | sha256sum | cut -c 1-16)
 
 # A deb-src entry for each Debian archive the machine already takes packages from, so that
 # apt-get source finds SDL's source there. Prints whether the entry file changed.
@@ -83,18 +90,22 @@ build_sdl() {
   echo "build_windows: cross-building SDL2 $sdl_version (once, kept in $sdl_prefix)"
   cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl_prefix.partial" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >"$work/configure.log" ||
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DCMAKE_PROJECT_INCLUDE="$root/cmake/hardening.cmake" >"$work/configure.log" ||
     { tail -n 30 "$work/configure.log" >&2; exit 1; }
   cmake --build "$work/build" >"$work/build.log" || { tail -n 30 "$work/build.log" >&2; exit 1; }
   rm -rf "$sdl_prefix.partial"
   cmake --install "$work/build" >/dev/null
+  echo "$sdl_recipe" >"$sdl_prefix.partial/korvela-recipe"
   # Only a complete installation counts as the cache.
+  rm -rf "$sdl_prefix"
   mv "$sdl_prefix.partial" "$sdl_prefix"
   rm -rf "$work"
 }
 
 mkdir -p "$build"
-[[ -f $sdl_prefix/lib/cmake/SDL2/SDL2Config.cmake ]] || build_sdl
+[[ -f $sdl_prefix/lib/cmake/SDL2/SDL2Config.cmake &&
+  $(cat "$sdl_prefix/korvela-recipe" 2>/dev/null) == "$sdl_recipe" ]] || build_sdl
 
 # The icon tool draws the castle on this machine, for the Windows program's icon resource.
 cmake -S "$root" -B "$build/host" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -9,6 +9,8 @@ packages=(
   python3 clang openbox
   # The Debian package and the checks of its man page, desktop entry and AppStream data.
   dpkg-dev file lintian appstream desktop-file-utils groff
+  # hardening-check, for the packaged program's protections.
+  devscripts
 )
 # The sanitizer and fuzzer runtimes that match the installed clang.
 if command -v clang >/dev/null 2>&1; then

@@ -33,3 +33,7 @@ ctest --test-dir "$root/build" --output-on-failure -R '^package\.deb$'
 # ThreadSanitizer, then a minute of fuzzing the headless game; any report fails the run.
 "$root/tools/sanitize.sh"
 "$root/tools/fuzz.sh" 60
+
+# The package, the page and the Windows zip built again from two clones in different folders of
+# the last commit must be the same byte for byte (the second clone builds SDL2 for Windows anew).
+"$root/tools/check_reproducible.sh"

@@ -14,9 +14,37 @@ source "$here/../e2e/checks_window.sh"
 
 debian_version=${1:?the package version, such as 1.0.0-1}
 : "${KORVELA_BUILD_DIR:?the build folder}"
-for tool in cpack lintian dpkg-deb dpkg-shlibdeps apt-get appstreamcli; do
+for tool in cpack lintian dpkg-deb dpkg-shlibdeps apt-get appstreamcli hardening-check objdump; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
+
+# expect_hardened_program FILE: hardening-check finds every protection of the build's flags in the
+# program. Control flow protection is marked in a program only where every object linked in
+# carries the mark, and the start files of some C libraries (Debian 12's) carry none; there the
+# program's own code must show it instead: its functions open with endbr64, so the program holds
+# more of them than the compiler's start files bring.
+expect_hardened_program() {
+  local report start_files=0 file ours
+  hardening-check "$1" >"$work/hardening.log" 2>&1
+  sed 's/^/  hardening-check: /' "$work/hardening.log"
+  report=$(<"$work/hardening.log")
+  if grep -q '^ Control flow integrity: no' <<<"$report"; then
+    for file in crtbeginS.o crtendS.o; do
+      file=$("${CXX:-c++}" -print-file-name="$file")
+      [[ -f $file ]] && start_files=$((start_files + $(objdump -d "$file" | grep -c endbr64)))
+    done
+    ours=$(objdump -d --no-show-raw-insn "$1" | grep -c endbr64)
+    ((ours > start_files)) ||
+      fail "the program's code is not built with control flow protection ($ours endbr64)"
+    report=$(grep -v '^ Control flow integrity: no' <<<"$report")
+    note "control flow protection: $ours endbr64 in the program ($start_files from the start" \
+      "files), not marked as the C library's start files are not"
+  fi
+  if grep -q ': no' <<<"$report"; then
+    fail "hardening-check finds a protection missing: $(grep ': no' <<<"$report")"
+  fi
+  note "hardening-check: the packaged program has every protection it checks"
+}
 
 # The package's copyright file: machine-readable, with the font table's own stanza, and no GPL
 # licence named anywhere (nothing in the package is under one).
@@ -41,17 +69,19 @@ deb="$work/korvela_${debian_version}_$(dpkg --print-architecture).deb"
 [[ -f $deb ]] || fail "cpack made no $(basename "$deb"): $(ls "$work")"
 note "cpack made $(basename "$deb") ($(stat -c %s "$deb") bytes)"
 
-# lintian: no error, and no warning but the one that every package outside Debian's archive
-# gets (its first changelog entry closes no "intent to package" bug).
+# lintian, pedantic and with its remarks: nothing but the warning that every package outside
+# Debian's archive gets (its first changelog entry closes no "intent to package" bug).
 lintian --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1
-grep -E '^[EW]: ' "$work/lintian.log" | sed 's/^/  lintian: /'
-if grep -E '^[EW]: ' "$work/lintian.log" | grep -qv '^W: korvela: initial-upload-closes-no-bugs '; then
-  fail "lintian reports more than the known warning: $(grep -E '^[EW]: ' "$work/lintian.log")"
+tags=$(grep -E '^[A-MO-Z]: ' "$work/lintian.log")
+grep -E '^[A-MO-Z]: ' "$work/lintian.log" | sed 's/^/  lintian: /'
+if grep -qv '^W: korvela: initial-upload-closes-no-bugs ' <<<"$tags"; then
+  fail "lintian reports more than the known warning: $tags"
 fi
-note "lintian: no errors, and only the warning that no bug is closed by the first upload"
+note "lintian: nothing but the warning that no bug is closed by the first upload"
 
 # What the package holds, as AppStream's validator sees the desktop entry, icon and metainfo.
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb cannot unpack the package"
+expect_hardened_program "$work/root/usr/games/korvela"
 expect_installed_files "$work/root/usr" games
 out=$(appstreamcli validate-tree --no-net "$work/root" 2>&1) || fail "appstreamcli validate-tree: $out"
 [[ -x $work/root/usr/bin/korvela ]] && fail "the package also puts korvela into /usr/bin"

@@ -14,6 +14,21 @@ project_version() {
   sed -nE 's/^project\(korvela VERSION ([0-9.]+).*/\1/p' "$harness_root/CMakeLists.txt"
 }
 
+# expect_hardened_exe OBJDUMP_P: the program asks Windows for ASLR with the whole 64-bit address
+# space and for DEP, and has the stack protector in it. The program is stripped, so the protector
+# shows by its check (libssp's, linked in only where compiled code calls it) and its message.
+expect_hardened_exe() {
+  local flags flag
+  flags=$(awk '/^DllCharacteristics/ { on = 1; next } on && /^[ \t]/ { print $1; next } { on = 0 }' \
+    <<<"$1" | paste -sd ' ')
+  for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    [[ " $flags " == *" $flag "* ]] || fail "korvela.exe lacks $flag: its DllCharacteristics are $flags"
+  done
+  grep -q 'stack smashing detected' <(strings -n 8 "$KORVELA") ||
+    fail "korvela.exe has no stack protector: libssp's check is not in it"
+  note "DllCharacteristics: $flags; the stack protector's check is linked in"
+}
+
 # The program needs no DLL but Windows' own, runs as a windowed program, and carries the castle
 # icon and the project's version; the zip holds it with the README, the licence and the notices.
 check_exe() {
@@ -33,6 +48,7 @@ check_exe() {
   [[ -n $imports ]] || fail "no imports found"
   note "imports only Windows' own DLLs:$imports"
   grep -q 'Subsystem.*(Windows GUI)' <<<"$dumped" || fail "not a windowed program"
+  expect_hardened_exe "$dumped"
 
   # The icon, as Explorer shows it: the 48 x 48 castle, the same pixels as the Linux icon's.
   wrestool -x -t 14 "$KORVELA" >"$work/icon.ico" 2>/dev/null || fail "wrestool cannot read it"
