@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
     execv(argv[3], argv + 3);
     const char failed = 1;
-    static_cast<void>(write(started[1], &failed, 1));
-    _exit(127);
+    // Nothing more can be done when even the parent cannot be told.
+    const bool told = write(started[1], &failed, 1) == 1;
+    _exit(told ? 127 : 126);
   }
   close(started[1]);
   char failed = 0;
