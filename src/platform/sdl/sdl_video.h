@@ -9,8 +9,8 @@ namespace korvela {
 class SdlVideo {
  public:
   // Starts SDL's video (and its gamepads, where it can) on a display; without one (SDL would fall
-  // back to a driver that shows nothing) it does not start. SDL turns SIGINT and SIGTERM into a quit from here on, which
-  // closes the window like any other close.
+  // back to a driver that shows nothing) it does not start. SDL turns SIGINT and SIGTERM into a
+  // quit from here on, which closes the window like any other close.
   SdlVideo();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;
