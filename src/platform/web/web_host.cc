@@ -134,20 +134,27 @@ void WebHost::KeyUp(std::string_view code, double time) {
 
 void WebHost::FocusLost(double time) { input_.FocusLost(PageMilliseconds(time)); }
 
+PadKeys* WebHost::Pad(int pad) {
+  if (pad < 0 || pad >= static_cast<int>(pads_.size())) return nullptr;
+  if (!pads_[pad]) pads_[pad].emplace(pad);
+  return &*pads_[pad];
+}
+
 void WebHost::PadButton(int pad, int button, bool down, double time) {
-  Pad(pad).Set(StandardButton(button), down, PageMilliseconds(time), input_);
+  if (PadKeys* keys = Pad(pad))
+    keys->Set(StandardButton(button), down, PageMilliseconds(time), input_);
 }
 
 void WebHost::PadStick(int pad, double x, double y, double time) {
-  Pad(pad).SetStick(x, y, PageMilliseconds(time), input_);
+  if (PadKeys* keys = Pad(pad)) keys->SetStick(x, y, PageMilliseconds(time), input_);
 }
 
 void WebHost::PadGone(int pad, double time) {
-  const auto found = pads_.find(pad);
-  if (found == pads_.end()) return;
+  PadKeys* keys = Pad(pad);
+  if (keys == nullptr) return;
   // Whatever the pad held goes up with it, so a held direction stops repeating.
-  found->second.ReleaseAll(PageMilliseconds(time), input_);
-  pads_.erase(found);
+  keys->ReleaseAll(PageMilliseconds(time), input_);
+  pads_[pad].reset();
   trace_.Line(PageMilliseconds(time), "gamepad " + std::to_string(pad) + " gone");
 }
 

@@ -2,15 +2,16 @@
 // nothing it does can reach the canvas; keys come from the page's listeners.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "hosting/key_input.h"
 #include "hosting/paced_loop.h"
-#include "hosting/pad_keys.h"
 #include "hosting/pacing.h"
+#include "hosting/pad_keys.h"
 #include "hosting/pc_keyboard.h"
 #include "hosting/trace.h"
 #include "machine/host.h"
@@ -57,12 +58,14 @@ class WebHost : public Host, private PacedLoop::Platform {
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
   // the game is inside it, the next one while it rests in a wait's Idle or the report.
   uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
-  PadKeys& Pad(int pad) { return pads_.try_emplace(pad, pad).first->second; }
+  // The pad at `pad` in the page's list, met now or before; nothing past the list's usual length.
+  PadKeys* Pad(int pad);
 
   Trace trace_;
   KeyBuffer keys_;
   KeyInput input_{keys_, trace_};
-  std::map<int, PadKeys> pads_;
+  // Browsers list four pads at most.
+  std::array<std::optional<PadKeys>, 4> pads_;
   // The desktop's rule, with the game giving every copy itself: the page has no thread that
   // presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
   // as much earlier.
