@@ -406,8 +406,8 @@ const checks = {
     await tap('Enter');
     const right = layout.keys.Right;
     const cdp = await game.context.newCDPSession(game.page);
-    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent',
-                                           { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const touch = (type, x, y) => cdp.send(
+        'Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
     const from = game.presses().length;
     game.typed.push({ code: 'ArrowRight', token: 'Right' });
     await touch('touchStart', right.left + right.width / 2, right.top + right.height / 2);
@@ -461,7 +461,7 @@ const checks = {
     await game.page.evaluate(() => testPad.unplug());
     await sleep(500);
     const held = game.presses().slice(from);
-    const gone = game.trace.find((line) => / gamepad 0 gone$/.test(line));
+    const gone = game.trace.find((line) => / gamepad 0 removed$/.test(line));
     if (!gone) fail('the page never told the game that the pad went');
     const goneAt = Number(gone.split(' ')[0]);
     held.slice(1).forEach((press, i) => {
@@ -469,7 +469,7 @@ const checks = {
         fail(`repeat ${i + 1} came at ${press.time - held[0].time} ms`);
       }
     });
-    if (held.some((press) => press.time > goneAt)) fail('the direction repeated after the pad went');
+    if (held.some((press) => press.time > goneAt)) fail('it repeated after the pad went');
     if (held.length < 10) fail(`only ${held.length} presses for a second held`);
     game.expectSeenBefore(await game.expectPicture('unplugged'));
     note(`the d-pad held a second: ${held.length} presses, none after the pad went`);
@@ -502,7 +502,8 @@ const checks = {
   async offline(game) {
     // The manifest, its castle icons drawn by the icon tool at whole pixels, and the favicon.
     const page = await game.page.evaluate(async () => {
-      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const link = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(link.href)).json();
       return { manifest, icon: document.querySelector('link[rel=icon]').getAttribute('href') };
     });
     const { manifest } = page;

@@ -1,6 +1,7 @@
 // The page around the game: the canvas and its scaling, the keys, the gamepads, the touch keys,
-// the report dialog, the end and the service worker that keeps the page offline. The host in web_host.cc calls Module.korvelaPage; the listeners here call
-// the host's exported functions, which run only while the game yields to the page.
+// the report dialog, the end and the service worker that keeps the page offline. The host in
+// web_host.cc calls Module.korvelaPage; the listeners here call the host's exported functions,
+// which run only while the game yields to the page.
 Module.korvelaPage = (function () {
   'use strict';
   const kWidth = 640;

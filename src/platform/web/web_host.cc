@@ -141,8 +141,9 @@ PadKeys* WebHost::Pad(int pad) {
 }
 
 void WebHost::PadButton(int pad, int button, bool down, double time) {
-  if (PadKeys* keys = Pad(pad))
+  if (PadKeys* keys = Pad(pad)) {
     keys->Set(StandardButton(button), down, PageMilliseconds(time), input_);
+  }
 }
 
 void WebHost::PadStick(int pad, double x, double y, double time) {
@@ -155,7 +156,7 @@ void WebHost::PadGone(int pad, double time) {
   // Whatever the pad held goes up with it, so a held direction stops repeating.
   keys->ReleaseAll(PageMilliseconds(time), input_);
   pads_[pad].reset();
-  trace_.Line(PageMilliseconds(time), "gamepad " + std::to_string(pad) + " gone");
+  trace_.Line(PageMilliseconds(time), "gamepad " + std::to_string(pad) + " removed");
 }
 
 void WebHost::SetHidden(bool hidden) {
