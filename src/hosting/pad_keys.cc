@@ -2,6 +2,7 @@
 #include "hosting/pad_keys.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "hosting/pc_keyboard.h"
 
@@ -17,32 +18,42 @@ constexpr int kPadNumbers = 4096;
 constexpr double kStickPress = 0.5;
 constexpr double kStickRelease = 0.4;
 
-}  // namespace
-
-std::optional<Key> PadControlKey(PadControl control) {
+// The PC key table's name of the key a control presses.
+std::string_view KeyName(PadControl control) {
   switch (control) {
     case PadControl::kDpadUp:
     case PadControl::kStickUp:
-      return PcKeyCodes("Up", {});
+      return "Up";
     case PadControl::kDpadDown:
     case PadControl::kStickDown:
-      return PcKeyCodes("Down", {});
+      return "Down";
     case PadControl::kDpadLeft:
     case PadControl::kStickLeft:
-      return PcKeyCodes("Left", {});
+      return "Left";
     case PadControl::kDpadRight:
     case PadControl::kStickRight:
-      return PcKeyCodes("Right", {});
+      return "Right";
     case PadControl::kSouth:
     case PadControl::kStart:
-      return PcKeyCodes("Enter", {});
+      return "Enter";
     case PadControl::kEast:
     case PadControl::kBack:
-      return PcKeyCodes("Escape", {});
-    case PadControl::kOtherButton:
-      break;
+      return "Escape";
+    default:
+      return "Space";
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PadControl> OtherButton(int button) {
+  if (button < 0 || button >= kOtherButtons) return std::nullopt;
+  return static_cast<PadControl>(static_cast<int>(PadControl::kFirstOtherButton) + button);
+}
+
+Key PadControlKey(PadControl control) {
+  // Every one of these keys has codes in the table, whatever the locks.
+  return *PcKeyCodes(KeyName(control), {});
 }
 
 int32_t PadControlId(int pad, PadControl control) {
@@ -63,11 +74,6 @@ std::optional<PadControl> StickDirection(double x, double y, std::optional<PadCo
 
 void PadKeys::Set(PadControl control, bool down, uint64_t time, KeyInput& input) {
   const int32_t id = PadControlId(pad_, control);
-  // Any other button is a press without a key each time it goes down, and never repeats.
-  if (control == PadControl::kOtherButton) {
-    if (down) input.Down(id, std::nullopt, time);
-    return;
-  }
   if (((held_ & Bit(control)) != 0) == down) return;
   if (down) {
     held_ |= Bit(control);

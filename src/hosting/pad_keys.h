@@ -9,8 +9,8 @@
 
 namespace korvela {
 
-// The controls of a pad in the standard layout that press a key; any other button is a press
-// without a key.
+// The controls of a pad in the standard layout that press the arrows, Enter and Escape, and
+// after them every other button, by the platform's own number for it.
 enum class PadControl : int {
   kDpadUp,
   kDpadDown,
@@ -24,13 +24,20 @@ enum class PadControl : int {
   kEast,   // B, Circle
   kBack,
   kStart,
-  kOtherButton,
+  kFirstOtherButton,
 };
-inline constexpr int kPadControlCount = static_cast<int>(PadControl::kOtherButton) + 1;
+// The other buttons a pad may have, numbered from 0.
+inline constexpr int kOtherButtons = 48;
+inline constexpr int kPadControlCount =
+    static_cast<int>(PadControl::kFirstOtherButton) + kOtherButtons;
+
+// Another button, by the platform's number for it; nothing for a number past kOtherButtons.
+std::optional<PadControl> OtherButton(int button);
 
 // The key a control presses: the arrows for the d-pad and the stick, Enter for south and Start,
-// Escape for east and Back; nothing for any other button.
-std::optional<Key> PadControlKey(PadControl control);
+// Escape for east and Back, and Space for any other button, a key like any other for the waits
+// that want one.
+Key PadControlKey(PadControl control);
 
 // The id by which the key input tells a pad's control from every other key: negative, far below
 // the platforms' own key ids (the window's key codes, the page's key indices and its -1). `pad`
@@ -55,10 +62,10 @@ class PadKeys {
   void ReleaseAll(uint64_t time, KeyInput& input);
 
  private:
-  static uint32_t Bit(PadControl control) { return 1u << static_cast<int>(control); }
+  static uint64_t Bit(PadControl control) { return uint64_t{1} << static_cast<int>(control); }
 
   const int pad_;
-  uint32_t held_ = 0;
+  uint64_t held_ = 0;
   std::optional<PadControl> stick_;
 };
 

@@ -438,7 +438,7 @@ const checks = {
     await padTap(game, kPadA, 'Enter');
     game.expectSeenBefore(await game.expectPicture('history'));
     // Start ends the history's wait with an Enter; the stick past half its travel steps right;
-    // B and Back give Escape, and any other button a press without a key.
+    // B and Back give Escape, and any other button Space.
     await padTap(game, kPadStart, 'Enter');
     game.typed.push({ code: 'ArrowRight', token: 'Right' });
     await game.page.evaluate(() => testPad.stick(0.8, -0.3));
@@ -447,10 +447,10 @@ const checks = {
     await sleep(kSettleMs);
     await padTap(game, kPadB, 'Escape');
     await padTap(game, kPadBack, 'Escape');
-    await padTap(game, kPadX, 'shift');
+    await padTap(game, kPadX, 'Space');
     game.expectSeenBefore(await game.expectPicture('stick'));
     const codes = game.presses().map((press) => press.codes).join('|');
-    if (codes !== '0 80|0 72|13 28|13 28|0 77|27 1|27 1|') fail(`the pad gave ${codes}`);
+    if (codes !== '0 80|0 72|13 28|13 28|0 77|27 1|27 1|32 57') fail(`the pad gave ${codes}`);
     note('the d-pad, the stick, A, B, Start, Back and X give the keys of the keyboard');
 
     // A held direction repeats as a held key does, and ends with the pad going away.
@@ -497,6 +497,21 @@ const checks = {
     const ended = await endLine(game);
     if (ended !== 'The game has ended with status 9.') fail(`the page says "${ended}"`);
     note('A answers the dialog Yes, B No');
+  },
+
+  async gamepad_end(game) {
+    // "Exit this game" chosen with the pad, and its prompt ended by a button that is no
+    // direction, Enter or Escape: any button goes on where any key does.
+    await sleep(kSettleMs);
+    await padTap(game, kPadDown, 'Down');
+    await padTap(game, kPadDown, 'Down');
+    await padTap(game, kPadA, 'Enter');
+    game.expectSeenBefore(await game.expectPicture('prompt'));
+    await padTap(game, kPadY, 'Space');
+    const ended = await endLine(game);
+    if (ended !== 'The game has ended with status 0.') fail(`the page says "${ended}"`);
+    await game.expectPicture('ended');
+    note(`Y ends the last prompt: "${ended}"`);
   },
 
   async offline(game) {
@@ -569,6 +584,7 @@ const checks = {
 const kPadA = 0;
 const kPadB = 1;
 const kPadX = 2;
+const kPadY = 3;
 const kPadBack = 8;
 const kPadStart = 9;
 const kPadUp = 12;
@@ -614,6 +630,7 @@ const settings = {
   touch_phone: { context: kPhone },
   gamepad: { init: fakeGamepad },
   gamepad_report: { init: fakeGamepad },
+  gamepad_end: { init: fakeGamepad },
 };
 
 // A check that hangs (a page that never yields, say) fails after this long.

@@ -24,6 +24,7 @@ constexpr Key kLeft{0, 75};
 constexpr Key kRight{0, 77};
 constexpr Key kEnter{13, 28};
 constexpr Key kEscape{27, 1};
+constexpr Key kSpace{32, 57};
 
 // The stick's axes run from -32768 to 32767: a little past half, and a little short of it.
 constexpr Sint16 kPastHalf = 18000;
@@ -134,14 +135,18 @@ TEST_F(GamepadTest, DpadAndButtonsGiveTheArrowsEnterAndEscape) {
   }
 }
 
-TEST_F(GamepadTest, OtherButtonsArePressesWithoutAKey) {
+// Any other button presses Space, a key like any other, so that it goes on wherever a key is
+// wanted; each is a key of its own, held or let go apart from the others.
+TEST_F(GamepadTest, OtherButtonsPressSpace) {
   SDL_Joystick* pad = Plug();
-  const uint64_t before = keys_.PressCount();
   Tap(pad, SDL_CONTROLLER_BUTTON_X);
   Tap(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   Tap(pad, SDL_CONTROLLER_BUTTON_GUIDE);
-  EXPECT_EQ(keys_.PressCount(), before + 3);
-  EXPECT_EQ(keys_.Size(), 0);
+  Button(pad, SDL_CONTROLLER_BUTTON_Y, true);
+  Button(pad, SDL_CONTROLLER_BUTTON_LEFTSTICK, true);
+  Button(pad, SDL_CONTROLLER_BUTTON_Y, false);
+  Button(pad, SDL_CONTROLLER_BUTTON_LEFTSTICK, false);
+  EXPECT_EQ(TakeAll(), std::vector<Key>(5, kSpace));
 }
 
 TEST_F(GamepadTest, StickPastHalfGivesTheLargerAxisDirection) {

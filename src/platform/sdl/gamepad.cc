@@ -50,10 +50,13 @@ bool Gamepads::Handle(const SDL_Event& event, uint64_t time, KeyInput& input) {
     case SDL_CONTROLLERBUTTONUP: {
       const auto pad = pads_.find(event.cbutton.which);
       if (pad == pads_.end()) return true;
-      // The guide button, the shoulders, the sticks' clicks and the rest are presses without a
-      // key, which end the history screen's wait and the last prompt as any key does.
-      pad->second.keys.Set(ButtonControl(event.cbutton.button).value_or(PadControl::kOtherButton),
-                           event.type == SDL_CONTROLLERBUTTONDOWN, time, input);
+      // The guide button, the shoulders, the sticks' clicks and the rest press a key as well, so
+      // any button goes on where any key does.
+      std::optional<PadControl> control = ButtonControl(event.cbutton.button);
+      if (!control) control = OtherButton(event.cbutton.button);
+      if (control) {
+        pad->second.keys.Set(*control, event.type == SDL_CONTROLLERBUTTONDOWN, time, input);
+      }
       return true;
     }
     case SDL_CONTROLLERAXISMOTION: {

@@ -38,9 +38,9 @@ constexpr int kNumLockBit = 4;
 
 WebHost* page_host = nullptr;
 
-// The buttons of the Gamepad API's standard mapping that press a key; the others are presses
-// without a key.
-PadControl StandardButton(int button) {
+// The buttons of the Gamepad API's standard mapping by what they press; the others press a key
+// as well, so any button goes on where any key does.
+std::optional<PadControl> StandardButton(int button) {
   switch (button) {
     case 0:
       return PadControl::kSouth;
@@ -59,7 +59,7 @@ PadControl StandardButton(int button) {
     case 15:
       return PadControl::kDpadRight;
     default:
-      return PadControl::kOtherButton;
+      return OtherButton(button);
   }
 }
 
@@ -141,9 +141,9 @@ PadKeys* WebHost::Pad(int pad) {
 }
 
 void WebHost::PadButton(int pad, int button, bool down, double time) {
-  if (PadKeys* keys = Pad(pad)) {
-    keys->Set(StandardButton(button), down, PageMilliseconds(time), input_);
-  }
+  const std::optional<PadControl> control = StandardButton(button);
+  PadKeys* keys = Pad(pad);
+  if (control && keys != nullptr) keys->Set(*control, down, PageMilliseconds(time), input_);
 }
 
 void WebHost::PadStick(int pad, double x, double y, double time) {
