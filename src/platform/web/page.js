@@ -114,24 +114,42 @@ Module.korvelaPage = (function () {
     call('korvela_visibility', ['number'], [document.hidden ? 1 : 0]);
   });
 
-  // Gamepads with the standard mapping, polled at every frame the page draws (a pad connected
-  // before the page loaded is there at once): their buttons and left stick go to the host, which
-  // turns them into keys as the window does. In the report, A and Start are Yes, B and Back No,
-  // as Return and Escape are; the press that answers goes no further.
+  // Gamepads with the standard mapping, polled at every frame the page draws while the browser
+  // lists any pad (one connected before the page loaded is there at once; one that comes later
+  // the browser announces): their buttons and left stick go to the host, which turns them into
+  // keys as the window does. With no pad the page draws no frames for them. In the report, A and
+  // Start are Yes, B and Back No, as Return and Escape are; the press that answers goes no
+  // further.
   const pads = new Map();  // by the pad's place in the list: the buttons down, the stick
+  let polling = false;
   function answerWithPad(button) {
     if (button === 0 || button === 9) finish(kYes);
     else if (button === 1 || button === 8) finish(kNo);
     else return false;
     return true;
   }
+  function listedPads() {
+    if (!navigator.getGamepads) return [];
+    return [...navigator.getGamepads()].filter((pad) => pad && pad.connected);
+  }
   function pollPads() {
+    const listed = listedPads();
+    if (running) takePads(listed);
+    polling = listed.length > 0 || pads.size > 0;
+    if (polling) requestAnimationFrame(pollPads);
+  }
+  function startPolling() {
+    if (polling) return;
+    polling = true;
     requestAnimationFrame(pollPads);
-    if (!running || !navigator.getGamepads) return;
+  }
+  addEventListener('gamepadconnected', startPolling);
+  if (listedPads().length > 0) startPolling();
+  function takePads(listed) {
     const now = performance.now();
     const present = new Set();
-    for (const pad of navigator.getGamepads()) {
-      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+    for (const pad of listed) {
+      if (pad.mapping !== 'standard') continue;
       present.add(pad.index);
       let seen = pads.get(pad.index);
       if (!seen) {
@@ -167,7 +185,6 @@ Module.korvelaPage = (function () {
       call('korvela_pad_gone', ['number', 'number'], [index, now]);
     }
   }
-  requestAnimationFrame(pollPads);
 
   // The touch keys, shown on a touch screen, or from the first touch: each presses its key's PC
   // codes while a finger holds it, and lets it go when the finger lifts or slides off.
