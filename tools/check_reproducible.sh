@@ -93,7 +93,8 @@ explain_zip() {
 version=$(sed -nE 's/^project\(korvela VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")
 deb=$(cd "${clones[0]}/build" && ls korvela_*.deb)
 files=("build/$deb" build-web/index.html build-web/index.js build-web/index.wasm
-  build-web/THIRD-PARTY-NOTICES build-web/THIRD-PARTY-NOTICES.html
+  build-web/THIRD-PARTY-NOTICES build-web/THIRD-PARTY-NOTICES.html build-web/sw.js
+  build-web/manifest.webmanifest build-web/icon-192.png build-web/icon-512.png
   build-windows/korvela.exe "build-windows/korvela-$version-windows.zip")
 differing=0
 for file in "${files[@]}"; do

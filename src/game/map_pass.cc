@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 #include "machine/text_grid.h"
 #include "view/tile_art.h"
@@ -19,28 +20,40 @@ bool SquareTouchesScreen(int x, int y) {
   return x + kCellSize >= 0 && x < kScreenWidth && y + kCellSize >= 0 && y < kScreenHeight;
 }
 
-// The readout text of every counter a pass can reach, the number text and one space, made once
-// at compile time: the pass prints one for every cell and would otherwise spend much of its time
-// building them. A constant table has nothing to destroy, so no destructor at the program's end
-// can take it from a game thread still printing.
-struct CounterReadout {
-  std::array<char, kLongestNumberText + 1> characters{};
-  int first = 0;
-};
-constexpr std::array<CounterReadout, kLastCell + 2> kCounterReadouts = [] {
-  std::array<CounterReadout, kLastCell + 2> all{};
-  for (int n = 0; n <= kLastCell + 1; ++n) {
-    char* const end = all[n].characters.data() + kLongestNumberText;
-    *end = ' ';
-    all[n].first = static_cast<int>(WriteNumberText(n, end) - all[n].characters.data());
+// The readout text of every counter a pass can reach, the number text and one space, made once at
+// the first pass: the pass prints one for every cell and would otherwise spend much of its time
+// building them. Made at run time, so the program's files do not carry the 6000 texts; a table
+// of plain characters has nothing to destroy, so no destructor at the program's end can take it
+// from a game thread still printing.
+class CounterReadouts {
+ public:
+  CounterReadouts() {
+    for (int n = 0; n <= kLastCell + 1; ++n) {
+      char* const end = readouts_[n].characters.data() + kLongestNumberText;
+      *end = ' ';
+      readouts_[n].first =
+          static_cast<int>(WriteNumberText(n, end) - readouts_[n].characters.data());
+    }
   }
-  return all;
-}();
+
+  std::string_view Text(int pass_cell) const {
+    const Readout& readout = readouts_[pass_cell];
+    return std::string_view(readout.characters.data() + readout.first,
+                            readout.characters.size() - readout.first);
+  }
+
+ private:
+  struct Readout {
+    std::array<char, kLongestNumberText + 1> characters;
+    int first;
+  };
+  std::array<Readout, kLastCell + 2> readouts_;
+};
+static_assert(std::is_trivially_destructible_v<CounterReadouts>);
 
 std::string_view CounterText(int pass_cell) {
-  const CounterReadout& readout = kCounterReadouts[pass_cell];
-  return std::string_view(readout.characters.data() + readout.first,
-                          readout.characters.size() - readout.first);
+  static const CounterReadouts readouts;
+  return readouts.Text(pass_cell);
 }
 
 // The counter readout is printed before every cell, visible or not: a partly drawn pass can show

@@ -52,8 +52,9 @@ async function launchBrowser() {
                            args: ['--no-sandbox'] });
 }
 
-// A PNG of the headless renderer (8-bit RGB, filter 0 on every row) as palette indices.
-function pngIndices(file) {
+// A PNG of the headless renderer or the icon tool (8-bit RGB, filter 0 on every row) as palette
+// indices; it must be `wantWidth` x `wantHeight`.
+function pngIndices(file, wantWidth = kWidth, wantHeight = kHeight) {
   const data = fs.readFileSync(file);
   let offset = 8;
   const idat = [];
@@ -71,16 +72,16 @@ function pngIndices(file) {
     }
     offset += 12 + length;
   }
-  if (width !== kWidth || height !== kHeight) fail(`${file} is ${width} x ${height}`);
+  if (width !== wantWidth || height !== wantHeight) fail(`${file} is ${width} x ${height}`);
   const rows = zlib.inflateSync(Buffer.concat(idat));
-  const indices = new Uint8Array(kWidth * kHeight);
-  const stride = 1 + kWidth * 3;
-  for (let y = 0; y < kHeight; ++y) {
+  const indices = new Uint8Array(width * height);
+  const stride = 1 + width * 3;
+  for (let y = 0; y < height; ++y) {
     if (rows[y * stride] !== 0) fail(`${file}: row ${y} is filtered`);
-    for (let x = 0; x < kWidth; ++x) {
+    for (let x = 0; x < width; ++x) {
       const at = y * stride + 1 + x * 3;
       const rgb = rows[at] << 16 | rows[at + 1] << 8 | rows[at + 2];
-      indices[y * kWidth + x] = kPalette.indexOf(rgb);
+      indices[y * width + x] = kPalette.indexOf(rgb);
     }
   }
   return indices;
@@ -111,8 +112,12 @@ class Game {
     this.errors = [];
   }
 
-  async open() {
-    this.context = await this.browser.newContext({ viewport: { width: 800, height: 600 } });
+  // `setting` may give the browser context's options (a phone's screen and touch) and a script
+  // that runs in the page before its own (a gamepad put in place of the browser's).
+  async open(setting = {}) {
+    this.context = await this.browser.newContext(
+        setting.context || { viewport: { width: 800, height: 600 } });
+    if (setting.init) await this.context.addInitScript(setting.init);
     this.page = await this.context.newPage();
     this.page.on('console', (message) => {
       const text = message.text();
@@ -294,4 +299,4 @@ async function endLine(game) {
 }
 
 module.exports = { startServer, launchBrowser, Game, CheckFailure, fail, sleep, kSettleMs,
-                   startExploring, walk, openReport, endLine };
+                   startExploring, walk, openReport, endLine, pngIndices };

@@ -11,7 +11,7 @@
 const fs = require('fs');
 const path = require('path');
 const { startServer, launchBrowser, Game, fail, sleep, kSettleMs, startExploring, walk, openReport,
-        endLine } = require('./page_driver');
+        endLine, pngIndices } = require('./page_driver');
 
 const [pageDir, render, map, workDir, ...only] = process.argv.slice(2);
 const note = (text) => console.log('  - ' + text);
@@ -29,9 +29,13 @@ const checks = {
     await sleep(kSettleMs);
     const shot = await game.expectPicture('title');
     note(`the title menu at checkpoint ${shot.copy}`);
-    // Scaled by whole numbers to fit the page, centred on black.
-    for (const [width, height, scale] of [[800, 600, 1], [1400, 1000, 2], [1300, 1500, 2],
-                                          [2000, 1500, 3], [600, 400, 1]]) {
+    // Scaled by whole numbers to fit the page, centred on black, where they fill at least 90 % of
+    // the page's width or height; scaled to fit where they would not. The sizes in CSS pixels.
+    for (const [width, height, canvasWidth, canvasHeight] of [
+      [1400, 1000, 1280, 960], [1300, 1500, 1280, 960], [2000, 1500, 1920, 1440],
+      // 960 of 1066 is 90.06 %, 960 of 1068 is 89.9 %.
+      [1500, 1066, 1280, 960], [1500, 1068, 1424, 1068],
+      [800, 600, 800, 600], [1000, 1000, 1000, 750], [600, 400, 1600 / 3, 400]]) {
       await game.page.setViewportSize({ width, height });
       await sleep(100);
       const box = await game.page.evaluate(() => {
@@ -39,13 +43,15 @@ const checks = {
         return [rect.width, rect.height, rect.left, rect.top,
                 getComputedStyle(document.body).backgroundColor];
       });
-      const left = Math.max(0, (width - 640 * scale) / 2);
-      const top = Math.max(0, (height - 480 * scale) / 2);
-      if (box.join() !== [640 * scale, 480 * scale, left, top, 'rgb(0, 0, 0)'].join()) {
-        fail(`in a page of ${width} x ${height} the canvas is ${box}, not ${scale} times`);
+      const want = [canvasWidth, canvasHeight, (width - canvasWidth) / 2,
+                    (height - canvasHeight) / 2];
+      if (want.some((value, i) => Math.abs(value - box[i]) > 0.1) || box[4] !== 'rgb(0, 0, 0)') {
+        fail(`in a page of ${width} x ${height} the canvas is ${box}, not ${want}`);
       }
     }
-    note('the canvas is scaled by whole numbers to fit the page, on black');
+    if (await game.page.isVisible('#touch-keys')) fail('the touch keys show with a mouse');
+    note('the canvas is scaled by whole numbers where they fill 90 % of the page, else to fit, ' +
+         'on black; no touch keys with a mouse');
   },
 
   async notices(game) {
@@ -417,6 +423,291 @@ const checks = {
     game.expectSeenBefore(await game.expectPicture('blurred'));
     note(`Left held 800 ms until the focus went: ${lefts.length} presses, then none`);
   },
+
+  async touch_phone(game) {
+    // Held upright, the picture fills the width and the touch keys sit below it, on the page.
+    const layout = await game.page.evaluate(() => {
+      const box = (element) => {
+        const rect = element.getBoundingClientRect();
+        return { width: rect.width, height: rect.height, top: rect.top, left: rect.left,
+                 bottom: rect.bottom, right: rect.right };
+      };
+      const keys = {};
+      for (const button of document.querySelectorAll('#touch-keys button[data-key]')) {
+        keys[button.dataset.key] = { ...box(button), tag: button.tagName,
+                                     touchAction: getComputedStyle(button).touchAction };
+      }
+      return { canvas: box(document.getElementById('screen')), keys,
+               pixels: [document.getElementById('screen').width,
+                        document.getElementById('screen').height],
+               yes: parseFloat(getComputedStyle(document.getElementById('report-yes')).minHeight),
+               no: parseFloat(getComputedStyle(document.getElementById('report-no')).minHeight) };
+    });
+    const { canvas } = layout;
+    if (canvas.width < 0.9 * 390) fail(`the picture is ${canvas.width} CSS px wide of 390`);
+    if (Math.abs(canvas.height - canvas.width * 3 / 4) > 0.5) fail('the picture is not 4:3');
+    if (layout.pixels.join() !== '640,480') fail(`the canvas holds ${layout.pixels} pixels`);
+    const names = Object.keys(layout.keys).sort().join();
+    if (names !== 'Down,Enter,Escape,Left,Right,Up') fail(`the touch keys are ${names}`);
+    for (const [name, key] of Object.entries(layout.keys)) {
+      if (key.top < canvas.bottom || key.bottom > 844 || key.left < 0 || key.right > 390) {
+        fail(`the touch key ${name} is not below the picture on the page`);
+      }
+      if (key.width < 44 || key.height < 44) fail(`the touch key ${name} is ${key.width} wide`);
+      if (key.touchAction !== 'none') fail(`the touch key ${name} leaves touches to the page`);
+    }
+    if (layout.yes < 44 || layout.no < 44) fail('the report\'s buttons are too small to tap');
+    note(`the picture ${canvas.width} x ${canvas.height} CSS px, the six keys below it`);
+
+    await sleep(kSettleMs);
+    await game.expectPicture('title');
+    const tap = async (key) => {
+      game.typed.push({ code: { Up: 'ArrowUp', Down: 'ArrowDown', Enter: 'Enter' }[key],
+                        token: key });
+      await game.page.tap(`[data-key=${key}]`);
+      await sleep(kSettleMs);
+    };
+    await tap('Down');
+    game.expectSeenBefore(await game.expectPicture('moved'));
+    await tap('Up');
+    game.expectSeenBefore(await game.expectPicture('moved_back'));
+    await tap('Enter');
+    game.expectSeenBefore(await game.expectPicture('history'));
+    const codes = game.presses().map((press) => press.codes).join('|');
+    if (codes !== '0 80|0 72|13 28') fail(`the taps gave ${codes}`);
+    const view = await game.page.evaluate(() => [scrollX, scrollY, visualViewport.scale].join());
+    if (view !== '0,0,1') fail(`the page scrolled or zoomed: ${view}`);
+    note('taps on Down, Up and Enter move the highlight and start the story');
+
+    // Held, Right repeats; the finger sliding off the key ends it, though it still touches.
+    await tap('Enter');
+    const right = layout.keys.Right;
+    const cdp = await game.context.newCDPSession(game.page);
+    const touch = (type, x, y) => cdp.send(
+        'Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const from = game.presses().length;
+    game.typed.push({ code: 'ArrowRight', token: 'Right' });
+    await touch('touchStart', right.left + right.width / 2, right.top + right.height / 2);
+    await sleep(800);
+    await touch('touchMove', canvas.left + canvas.width / 2, canvas.top + canvas.height / 2);
+    await sleep(400);
+    await touch('touchEnd');
+    await sleep(kSettleMs);
+    const held = game.presses().slice(from);
+    const release = game.trace.map((line) => /^(\d+) release$/.exec(line))
+                        .find((match) => match && Number(match[1]) >= held[0].time);
+    if (!release) fail('sliding off the key did not let it go');
+    if (held.some((press) => press.time > Number(release[1]))) fail('it repeated after the slide');
+    if (held.length < 8) fail(`only ${held.length} presses in the 800 ms held`);
+    if (held.slice(1).some((press) => !press.repeat)) fail('a held key pressed again');
+    game.expectSeenBefore(await game.expectPicture('slid_off'));
+    note(`Right held 800 ms, then slid off: ${held.length} presses, then none`);
+  },
+
+  async gamepad(game) {
+    // The pad was there before the page loaded: it plays at once.
+    await sleep(kSettleMs);
+    await game.expectPicture('title');
+    await padTap(game, kPadDown, 'Down');
+    game.expectSeenBefore(await game.expectPicture('moved'));
+    await padTap(game, kPadUp, 'Up');
+    game.expectSeenBefore(await game.expectPicture('moved_back'));
+    await padTap(game, kPadA, 'Enter');
+    game.expectSeenBefore(await game.expectPicture('history'));
+    // Start ends the history's wait with an Enter; the stick past half its travel steps right;
+    // B and Back give Escape, and any other button Space.
+    await padTap(game, kPadStart, 'Enter');
+    game.typed.push({ code: 'ArrowRight', token: 'Right' });
+    await game.page.evaluate(() => testPad.stick(0.8, -0.3));
+    await sleep(100);
+    await game.page.evaluate(() => testPad.stick(0.3, 0));
+    await sleep(kSettleMs);
+    await padTap(game, kPadB, 'Escape');
+    await padTap(game, kPadBack, 'Escape');
+    await padTap(game, kPadX, 'Space');
+    game.expectSeenBefore(await game.expectPicture('stick'));
+    const codes = game.presses().map((press) => press.codes).join('|');
+    if (codes !== '0 80|0 72|13 28|13 28|0 77|27 1|27 1|32 57') fail(`the pad gave ${codes}`);
+    note('the d-pad, the stick, A, B, Start, Back and X give the keys of the keyboard');
+
+    // A held direction repeats as a held key does, and ends with the pad going away.
+    const from = game.presses().length;
+    game.typed.push({ code: 'ArrowLeft', token: 'Left' });
+    await game.page.evaluate((button) => testPad.button(button, true), kPadLeft);
+    await sleep(1000);
+    await game.page.evaluate(() => testPad.unplug());
+    await sleep(500);
+    const held = game.presses().slice(from);
+    const gone = game.trace.find((line) => / gamepad 0 removed$/.test(line));
+    if (!gone) fail('the page never told the game that the pad went');
+    const goneAt = Number(gone.split(' ')[0]);
+    held.slice(1).forEach((press, i) => {
+      if (!press.repeat || press.time !== held[0].time + 500 + 30 * i) {
+        fail(`repeat ${i + 1} came at ${press.time - held[0].time} ms`);
+      }
+    });
+    if (held.some((press) => press.time > goneAt)) fail('it repeated after the pad went');
+    if (held.length < 10) fail(`only ${held.length} presses for a second held`);
+    game.expectSeenBefore(await game.expectPicture('unplugged'));
+    note(`the d-pad held a second: ${held.length} presses, none after the pad went`);
+  },
+
+  async gamepad_report(game) {
+    await startExploring(game);
+    const [route] = game.mapKeys('walk61');
+    await walk(game, route);
+    // In the dialog A is Yes and B is No, and the press that answers reaches no game.
+    for (const [button, answer] of [[kPadA, 'yes'], [kPadB, 'no']]) {
+      await padTap(game, kPadDown, 'Down');
+      await openReport(game);
+      const before = game.presses().length;
+      await game.page.evaluate((b) => testPad.button(b, true), button);
+      await sleep(60);
+      await game.page.evaluate((b) => testPad.button(b, false), button);
+      await sleep(kSettleMs);
+      if (!game.trace.some((line) => line.endsWith(`answer ${answer}`))) {
+        fail(`the pad's button ${button} did not answer ${answer}`);
+      }
+      if (game.presses().length !== before) fail('the answering press reached the game');
+      if (answer === 'yes') game.expectSeenBefore(await game.expectPicture('after_yes'));
+    }
+    const ended = await endLine(game);
+    if (ended !== 'The game has ended with status 9.') fail(`the page says "${ended}"`);
+    note('A answers the dialog Yes, B No');
+  },
+
+  async gamepad_end(game) {
+    // "Exit this game" chosen with the pad, and its prompt ended by a button that is no
+    // direction, Enter or Escape: any button goes on where any key does.
+    await sleep(kSettleMs);
+    await padTap(game, kPadDown, 'Down');
+    await padTap(game, kPadDown, 'Down');
+    await padTap(game, kPadA, 'Enter');
+    game.expectSeenBefore(await game.expectPicture('prompt'));
+    await padTap(game, kPadY, 'Space');
+    const ended = await endLine(game);
+    if (ended !== 'The game has ended with status 0.') fail(`the page says "${ended}"`);
+    await game.expectPicture('ended');
+    note(`Y ends the last prompt: "${ended}"`);
+  },
+
+  async offline(game) {
+    // The manifest, its castle icons drawn by the icon tool at whole pixels, and the favicon.
+    const page = await game.page.evaluate(async () => {
+      const link = document.querySelector('link[rel=manifest]');
+      const manifest = await (await fetch(link.href)).json();
+      return { manifest, icon: document.querySelector('link[rel=icon]').getAttribute('href') };
+    });
+    const { manifest } = page;
+    if (manifest.name !== 'Destiny of Korvela' || !manifest.short_name ||
+        manifest.background_color !== '#000000' ||
+        !['fullscreen', 'standalone'].includes(manifest.display)) {
+      fail(`the manifest is ${JSON.stringify(manifest)}`);
+    }
+    const sizes = manifest.icons.map((icon) => icon.sizes).join();
+    if (sizes !== '192x192,512x512') fail(`the manifest's icons are ${sizes}`);
+    const castle = pngIndices(path.join(path.dirname(render), '..', 'korvela.png'), 48, 48);
+    for (const icon of manifest.icons) {
+      const size = Number(icon.sizes.split('x')[0]);
+      const pixels = pngIndices(path.join(pageDir, icon.src), size, size);
+      const block = Math.floor(size / 48);
+      const border = (size - 48 * block) / 2;
+      for (let y = 0; y < size; ++y) {
+        for (let x = 0; x < size; ++x) {
+          const [u, v] = [Math.floor((x - border) / block), Math.floor((y - border) / block)];
+          const inside = u >= 0 && u < 48 && v >= 0 && v < 48;
+          if (pixels[y * size + x] !== (inside ? castle[v * 48 + u] : 0)) {
+            fail(`${icon.src} differs from the 48 x 48 castle at (${x}, ${y})`);
+          }
+        }
+      }
+    }
+    if (page.icon !== 'icon-192.png') fail(`the page's icon is ${page.icon}`);
+    note('the manifest names the game, with the castle at 192 and 512 px; the favicon is it too');
+
+    // Once the service worker has the page's files, the page plays with no network.
+    await game.waitFor(() => game.page.evaluate(() => navigator.serviceWorker.controller !== null),
+                       'the service worker to take the page');
+    const named = /const kCache = '([^']+)'/.exec(fs.readFileSync(path.join(pageDir, 'sw.js'),
+                                                                  'utf8'))[1];
+    const cached = await game.page.evaluate(async () => {
+      const names = await caches.keys();
+      const files = await Promise.all(names.map(async (name) => (await (await caches.open(name))
+          .keys()).map((request) => new URL(request.url).pathname).sort().join(' ')));
+      return { names, files };
+    });
+    if (cached.names.join() !== named) fail(`the caches are ${cached.names}, not ${named}`);
+    for (const file of ['/index.html', '/index.js', '/index.wasm']) {
+      if (!cached.files[0].split(' ').includes(file)) fail(`${file} is not kept: ${cached.files}`);
+    }
+    await game.context.setOffline(true);
+    game.trace.length = 0;
+    game.typed.length = 0;
+    await game.page.reload();
+    await game.waitFor(() => game.copies().length > 0, 'a first copy offline');
+    const unreachable = await game.page.evaluate(
+        () => fetch('not-kept.txt').then(() => false, () => true));
+    if (!unreachable) fail('the network could still be reached');
+    await sleep(kSettleMs);
+    await game.expectPicture('offline_title');
+    await game.type(['ArrowDown']);
+    await sleep(kSettleMs);
+    game.expectSeenBefore(await game.expectPicture('offline_moved'));
+    note(`offline, the page from the cache ${named} plays: the title and a highlight moved`);
+  },
+};
+
+// The standard mapping's buttons.
+const kPadA = 0;
+const kPadB = 1;
+const kPadX = 2;
+const kPadY = 3;
+const kPadBack = 8;
+const kPadStart = 9;
+const kPadUp = 12;
+const kPadDown = 13;
+const kPadLeft = 14;
+
+// A gamepad with the standard mapping in place of the browser's, there before the page loads.
+function fakeGamepad() {
+  const pad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                axes: [0, 0, 0, 0], buttons: [] };
+  for (let i = 0; i < 17; ++i) pad.buttons.push({ pressed: false, touched: false, value: 0 });
+  let plugged = true;
+  Object.defineProperty(navigator, 'getGamepads',
+                        { value: () => [plugged ? pad : null, null, null, null] });
+  window.testPad = {
+    button(index, down) {
+      pad.buttons[index] = { pressed: down, touched: down, value: down ? 1 : 0 };
+    },
+    stick(x, y) {
+      pad.axes[0] = x;
+      pad.axes[1] = y;
+    },
+    unplug() {
+      plugged = false;
+    },
+  };
+}
+
+// A press of a pad's button, held long enough for the page's polls to see it; `token` is what
+// the headless game is given for it.
+async function padTap(game, button, token) {
+  game.typed.push({ code: `pad ${button}`, token });
+  await game.page.evaluate((b) => testPad.button(b, true), button);
+  await sleep(60);
+  await game.page.evaluate((b) => testPad.button(b, false), button);
+  await sleep(kSettleMs);
+}
+
+// The checks that need a browser context or a page of their own.
+const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
+                 isMobile: true };
+const settings = {
+  touch_phone: { context: kPhone },
+  gamepad: { init: fakeGamepad },
+  gamepad_report: { init: fakeGamepad },
+  gamepad_end: { init: fakeGamepad },
 };
 
 // A check that hangs (a page that never yields, say) fails after this long.
@@ -445,7 +736,7 @@ async function main() {
       fs.mkdirSync(game.workDir, { recursive: true });
       const started = Date.now();
       try {
-        await withinLimit(game.open().then(() => check(game)), name);
+        await withinLimit(game.open(settings[name]).then(() => check(game)), name);
         if (game.errors.length > 0) fail(`the page reported: ${game.errors.join('; ')}`);
         console.log(`ok ${name} (${Date.now() - started} ms)`);
       } catch (error) {

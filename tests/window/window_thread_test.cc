@@ -2,7 +2,8 @@
 //
 // The game runs on its own thread exactly as in the program; the main thread runs the window's
 // event and present loop under SDL's offscreen driver; a third thread plays, pushing key events
-// the way the window system would, holds an arrow long enough for the repeat, and finally quits.
+// the way the window system would, holds an arrow long enough for the repeat, plugs in SDL's
+// virtual gamepad and holds its d-pad likewise, and finally quits.
 // Run under ThreadSanitizer, this covers the handoffs of the picture and of the keys.
 #include <SDL.h>
 
@@ -37,8 +38,9 @@ void Tap(SDL_Keycode keycode) {
   std::this_thread::sleep_for(milliseconds(15));
 }
 
-// What the player does; returns the number of taps and holds pushed.
-int Play(korvela::SdlHost& host) {
+// What the player does; returns the number of taps and holds pushed, and in `pad_presses` the
+// presses that reached the key buffer while the gamepad played.
+int Play(korvela::SdlHost& host, uint64_t& pad_presses) {
   int presses = 0;
   // Start a new game, then end the history screen's wait.
   Tap(SDLK_RETURN);
@@ -57,6 +59,28 @@ int Play(korvela::SdlHost& host) {
   std::this_thread::sleep_for(milliseconds(900));
   PushKey(SDL_KEYUP, SDLK_LEFT);
   presses += 1;
+  // A gamepad plugged in while the window runs plays the same way: its d-pad held repeats too.
+  SDL_VirtualJoystickDesc pad_desc{};
+  pad_desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad_desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad_desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad_desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  SDL_Joystick* pad = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&pad_desc));
+  std::this_thread::sleep_for(milliseconds(100));
+  const uint64_t before_pad = host.Keys().PressCount();
+  for (const int button : {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_LEFT}) {
+    SDL_JoystickSetVirtualButton(pad, button, SDL_PRESSED);
+    std::this_thread::sleep_for(milliseconds(20));
+    SDL_JoystickSetVirtualButton(pad, button, SDL_RELEASED);
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+  std::this_thread::sleep_for(milliseconds(900));
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+  presses += 3;
+  std::this_thread::sleep_for(milliseconds(50));
+  pad_presses = host.Keys().PressCount() - before_pad;
+  SDL_JoystickClose(pad);
   // Let the game take what is waiting before the window closes.
   for (int i = 0; i < 200 && host.Keys().Size() > 0; ++i) {
     std::this_thread::sleep_for(milliseconds(10));
@@ -73,12 +97,16 @@ int Play(korvela::SdlHost& host) {
 int main(int /*argc*/, char* /*argv*/[]) {
   // No X server here: the offscreen driver has a real window, renderer and event queue.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  // The offscreen window never has the input focus, without which SDL keeps the pads' events
+  // from the program.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "window thread test: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
   int status = 1;
   int presses = 0;
+  uint64_t pad_presses = 0;
   uint64_t counted = 0;
   int left_waiting = -1;
   {
@@ -93,7 +121,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
     std::thread game([&host] {
       host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
     });
-    std::thread player([&host, &presses] { presses = Play(host); });
+    std::thread player([&host, &presses, &pad_presses] { presses = Play(host, pad_presses); });
     window.Run(host);
     game.join();
     player.join();
@@ -108,17 +136,24 @@ int main(int /*argc*/, char* /*argv*/[]) {
     std::fprintf(stderr, "FAIL: exit status %d after the window closed, not 0\n", status);
     ok = false;
   }
-  // 900 ms held gives the first press and a dozen repeats; ask for a safe part of them.
-  if (counted < static_cast<uint64_t>(presses) + 5) {
+  // 900 ms held gives the first press and a dozen repeats, for the key and the pad's d-pad; ask
+  // for a safe part of them.
+  if (counted < static_cast<uint64_t>(presses) + 10) {
     std::fprintf(stderr, "FAIL: %llu presses reached the key buffer, expected at least %d\n",
-                 static_cast<unsigned long long>(counted), presses + 5);
+                 static_cast<unsigned long long>(counted), presses + 10);
+    ok = false;
+  }
+  if (pad_presses < 3 + 5) {
+    std::fprintf(stderr, "FAIL: the gamepad made %llu presses, expected at least 8\n",
+                 static_cast<unsigned long long>(pad_presses));
     ok = false;
   }
   if (left_waiting != 0) {
     std::fprintf(stderr, "FAIL: %d keys still waiting: the game did not read them\n", left_waiting);
     ok = false;
   }
-  std::printf("%s: %llu presses, exit status %d\n", ok ? "ok" : "failed",
-              static_cast<unsigned long long>(counted), status);
+  std::printf("%s: %llu presses, %llu of them the gamepad's, exit status %d\n",
+              ok ? "ok" : "failed", static_cast<unsigned long long>(counted),
+              static_cast<unsigned long long>(pad_presses), status);
   return ok ? 0 : 1;
 }

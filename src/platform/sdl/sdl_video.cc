@@ -24,6 +24,8 @@ SdlVideo::SdlVideo() {
     error_ = std::string("cannot start SDL: ") + SDL_GetError();
     return;
   }
+  // Without gamepads the keyboard still plays: their subsystem failing stops nothing.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!OnADisplay()) {
     SDL_Quit();
     started_ = false;

@@ -230,6 +230,7 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       }
       return;
     default:
+      if (gamepads_.Handle(event, EventTime(event.common.timestamp), host.input())) return;
       if (host.IsReportEvent(event)) ShowErrorReport(host);
       return;
   }

@@ -1,5 +1,5 @@
-// The window on the main thread: events, keys and their repeat, presenting the picture, the
-// error report's message box.
+// The window on the main thread: events, keys (the keyboard's and the gamepads') and their
+// repeat, presenting the picture, the error report's message box.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 
 #include "hosting/pacing.h"
 #include "hosting/trace.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_host.h"
 
 namespace korvela {
@@ -95,6 +96,8 @@ class SdlWindow {
   int max_height_ = 0;
   // Alt+Enter presses handled since the last switch was applied.
   int fullscreen_presses_ = 0;
+  // Its gamepads press keys as the keyboard does.
+  Gamepads gamepads_{trace_};
   // The next copy, on the steady clock, and whether a copy could be seen.
   PaceTime next_copy_{0};
   bool visible_ = true;

@@ -1,6 +1,7 @@
-// The page around the game: the canvas and its whole-number scaling, the keys, the report
-// dialog and the end. The host in web_host.cc calls Module.korvelaPage; the listeners here call
-// the host's exported functions, which run only while the game yields to the page.
+// The page around the game: the canvas and its scaling, the keys, the gamepads, the touch keys,
+// the report dialog, the end and the service worker that keeps the page offline. The host in
+// web_host.cc calls Module.korvelaPage; the listeners here call the host's exported functions,
+// which run only while the game yields to the page.
 Module.korvelaPage = (function () {
   'use strict';
   const kWidth = 640;
@@ -9,6 +10,10 @@ Module.korvelaPage = (function () {
   const kNo = 0;
   const kYes = 1;
   const kClosed = 2;
+  // The part of the room a picture at whole pixels must fill.
+  const kFillsMost = 0.9;
+  // The touch keys' margin around them, in CSS pixels (as in the page's style).
+  const kTouchMargin = 12;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -16,6 +21,7 @@ Module.korvelaPage = (function () {
   const dialog = document.getElementById('error-report');
   const ending = document.getElementById('ending');
   const notices = document.getElementById('notices');
+  const touchKeys = document.getElementById('touch-keys');
   const tracing = new URLSearchParams(location.search).has('trace');
 
   let running = false;  // the game has started and not yet ended
@@ -25,12 +31,26 @@ Module.korvelaPage = (function () {
   const turn = new MessageChannel();
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
-  // picture is a square block; the page around it is black.
+  // picture is a square block, wherever that fills most of the room; where it would leave the
+  // picture under 90 % of the room's width or height (a phone, a small window), the picture is
+  // scaled to fit instead, 4:3 kept and its pixels sharp. The page around it is black. The touch
+  // keys take their room below the picture held upright, beside it held across.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = ending.hidden ? 0 : ending.offsetHeight;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / kWidth,
-                                                  (innerHeight - room) * ratio / kHeight)));
+    let width = innerWidth;
+    let height = innerHeight - (ending.hidden ? 0 : ending.offsetHeight);
+    if (!touchKeys.hidden) {
+      const arrows = document.getElementById('touch-arrows');
+      const actions = document.getElementById('touch-actions');
+      if (innerWidth > innerHeight) {
+        width -= 2 * (Math.max(arrows.offsetWidth, actions.offsetWidth) + kTouchMargin);
+      } else {
+        height -= arrows.offsetHeight + 2 * kTouchMargin;
+      }
+    }
+    const fitting = Math.min(width * ratio / kWidth, height * ratio / kHeight);
+    const whole = Math.floor(fitting);
+    const scale = whole >= kFillsMost * fitting ? whole : fitting;
     canvas.style.width = (kWidth * scale / ratio) + 'px';
     canvas.style.height = (kHeight * scale / ratio) + 'px';
     // The link to the notices shows only in the black below the picture.
@@ -100,6 +120,118 @@ Module.korvelaPage = (function () {
   document.addEventListener('visibilitychange', () => {
     call('korvela_visibility', ['number'], [document.hidden ? 1 : 0]);
   });
+
+  // Gamepads with the standard mapping, polled at every frame the page draws while the browser
+  // lists any pad (one connected before the page loaded is there at once; one that comes later
+  // the browser announces): their buttons and left stick go to the host, which turns them into
+  // keys as the window does. With no pad the page draws no frames for them. In the report, A and
+  // Start are Yes, B and Back No, as Return and Escape are; the press that answers goes no
+  // further.
+  const pads = new Map();  // by the pad's place in the list: the buttons down, the stick
+  let polling = false;
+  function answerWithPad(button) {
+    if (button === 0 || button === 9) finish(kYes);
+    else if (button === 1 || button === 8) finish(kNo);
+    else return false;
+    return true;
+  }
+  function listedPads() {
+    if (!navigator.getGamepads) return [];
+    return [...navigator.getGamepads()].filter((pad) => pad && pad.connected);
+  }
+  function pollPads() {
+    const listed = listedPads();
+    if (running) takePads(listed);
+    polling = listed.length > 0 || pads.size > 0;
+    if (polling) requestAnimationFrame(pollPads);
+  }
+  function startPolling() {
+    if (polling) return;
+    polling = true;
+    requestAnimationFrame(pollPads);
+  }
+  addEventListener('gamepadconnected', startPolling);
+  if (listedPads().length > 0) startPolling();
+  function takePads(listed) {
+    const now = performance.now();
+    const present = new Set();
+    for (const pad of listed) {
+      if (pad.mapping !== 'standard') continue;
+      present.add(pad.index);
+      let seen = pads.get(pad.index);
+      if (!seen) {
+        seen = { down: new Set(), answered: new Set(), x: 0, y: 0 };
+        pads.set(pad.index, seen);
+      }
+      pad.buttons.forEach((button, index) => {
+        if (button.pressed === seen.down.has(index)) return;
+        if (button.pressed) {
+          seen.down.add(index);
+          if (dialog.open && answer && answerWithPad(index)) {
+            seen.answered.add(index);
+            return;
+          }
+        } else {
+          seen.down.delete(index);
+          if (seen.answered.delete(index)) return;
+        }
+        call('korvela_pad_button', ['number', 'number', 'number', 'number'],
+             [pad.index, index, button.pressed ? 1 : 0, now]);
+      });
+      const x = pad.axes[0] || 0;
+      const y = pad.axes[1] || 0;
+      if (x !== seen.x || y !== seen.y) {
+        seen.x = x;
+        seen.y = y;
+        call('korvela_pad_stick', ['number', 'number', 'number', 'number'], [pad.index, x, y, now]);
+      }
+    }
+    for (const index of [...pads.keys()]) {
+      if (present.has(index)) continue;
+      pads.delete(index);
+      call('korvela_pad_gone', ['number', 'number'], [index, now]);
+    }
+  }
+
+  // The touch keys, shown on a touch screen, or from the first touch: each presses its key's PC
+  // codes while a finger holds it, and lets it go when the finger lifts or slides off.
+  const kTouchCodes = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft',
+                        Right: 'ArrowRight', Enter: 'Enter', Escape: 'Escape' };
+  function showTouchKeys() {
+    if (!touchKeys.hidden) return;
+    touchKeys.hidden = false;
+    document.documentElement.classList.add('touch');
+    fit();
+  }
+  if (matchMedia('(pointer: coarse)').matches) showTouchKeys();
+  addEventListener('touchstart', showTouchKeys, { passive: true });
+  for (const button of touchKeys.querySelectorAll('button[data-key]')) {
+    const code = kTouchCodes[button.dataset.key];
+    const release = (event) => {
+      if (!button.classList.contains('held')) return;
+      button.classList.remove('held');
+      call('korvela_key_up', ['string', 'number'], [code, event.timeStamp]);
+    };
+    button.addEventListener('pointerdown', (event) => {
+      // No focus, no selection, no gesture of the page's own.
+      event.preventDefault();
+      // A touch keeps its pointer to the key it began on; let go of it, so that sliding off
+      // leaves the key.
+      if (button.hasPointerCapture(event.pointerId)) button.releasePointerCapture(event.pointerId);
+      if (button.classList.contains('held')) return;
+      button.classList.add('held');
+      call('korvela_key_down', ['string', 'number', 'number'], [code, 0, event.timeStamp]);
+    });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) {
+      button.addEventListener(type, release);
+    }
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+
+  // Once visited, the page plays with no network: the service worker keeps its files.
+  if ('serviceWorker' in navigator && isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   function toggleFullscreen() {
     if (document.fullscreenElement) {

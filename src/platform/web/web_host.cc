@@ -38,6 +38,31 @@ constexpr int kNumLockBit = 4;
 
 WebHost* page_host = nullptr;
 
+// The buttons of the Gamepad API's standard mapping by what they press; the others press a key
+// as well, so any button goes on where any key does.
+std::optional<PadControl> StandardButton(int button) {
+  switch (button) {
+    case 0:
+      return PadControl::kSouth;
+    case 1:
+      return PadControl::kEast;
+    case 8:
+      return PadControl::kBack;
+    case 9:
+      return PadControl::kStart;
+    case 12:
+      return PadControl::kDpadUp;
+    case 13:
+      return PadControl::kDpadDown;
+    case 14:
+      return PadControl::kDpadLeft;
+    case 15:
+      return PadControl::kDpadRight;
+    default:
+      return OtherButton(button);
+  }
+}
+
 }  // namespace
 
 WebHost::WebHost() : loop_(*this, Pacing::kPaced, schedule_, keys_, &input_), rgba_(kPixelCount) {
@@ -109,6 +134,31 @@ void WebHost::KeyUp(std::string_view code, double time) {
 
 void WebHost::FocusLost(double time) { input_.FocusLost(PageMilliseconds(time)); }
 
+PadKeys* WebHost::Pad(int pad) {
+  if (pad < 0 || pad >= static_cast<int>(pads_.size())) return nullptr;
+  if (!pads_[pad]) pads_[pad].emplace(pad);
+  return &*pads_[pad];
+}
+
+void WebHost::PadButton(int pad, int button, bool down, double time) {
+  const std::optional<PadControl> control = StandardButton(button);
+  PadKeys* keys = Pad(pad);
+  if (control && keys != nullptr) keys->Set(*control, down, PageMilliseconds(time), input_);
+}
+
+void WebHost::PadStick(int pad, double x, double y, double time) {
+  if (PadKeys* keys = Pad(pad)) keys->SetStick(x, y, PageMilliseconds(time), input_);
+}
+
+void WebHost::PadGone(int pad, double time) {
+  PadKeys* keys = Pad(pad);
+  if (keys == nullptr) return;
+  // Whatever the pad held goes up with it, so a held direction stops repeating.
+  keys->ReleaseAll(PageMilliseconds(time), input_);
+  pads_[pad].reset();
+  trace_.Line(PageMilliseconds(time), "gamepad " + std::to_string(pad) + " removed");
+}
+
 void WebHost::SetHidden(bool hidden) {
   // The page's listener wakes a resting game after this.
   schedule_.Publish(schedule_.next_copy(), !hidden);
@@ -157,6 +207,18 @@ EMSCRIPTEN_KEEPALIVE void korvela_focus_lost(double time) {
 
 EMSCRIPTEN_KEEPALIVE void korvela_visibility(int hidden) {
   if (korvela::page_host != nullptr) korvela::page_host->SetHidden(hidden != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_pad_button(int pad, int button, int down, double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->PadButton(pad, button, down != 0, time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_pad_stick(int pad, double x, double y, double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->PadStick(pad, x, y, time);
+}
+
+EMSCRIPTEN_KEEPALIVE void korvela_pad_gone(int pad, double time) {
+  if (korvela::page_host != nullptr) korvela::page_host->PadGone(pad, time);
 }
 
 }  // extern "C"

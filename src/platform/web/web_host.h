@@ -2,13 +2,16 @@
 // nothing it does can reach the canvas; keys come from the page's listeners.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "hosting/key_input.h"
 #include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
+#include "hosting/pad_keys.h"
 #include "hosting/pc_keyboard.h"
 #include "hosting/trace.h"
 #include "machine/host.h"
@@ -38,6 +41,11 @@ class WebHost : public Host, private PacedLoop::Platform {
   void KeyUp(std::string_view code, double time);
   void FocusLost(double time);
   void SetHidden(bool hidden);
+  // A gamepad's button (by its place in the standard mapping) went down or up, its left stick
+  // moved (axes in -1 to 1), or the pad went away. `pad` is its place in the page's list of pads.
+  void PadButton(int pad, int button, bool down, double time);
+  void PadStick(int pad, double x, double y, double time);
+  void PadGone(int pad, double time);
 
  private:
   // The paced loop's side of the page: its clock, the canvas, and yields until a key arrives.
@@ -50,10 +58,14 @@ class WebHost : public Host, private PacedLoop::Platform {
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
   // the game is inside it, the next one while it rests in a wait's Idle or the report.
   uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
+  // The pad at `pad` in the page's list, met now or before; nothing past the list's usual length.
+  PadKeys* Pad(int pad);
 
   Trace trace_;
   KeyBuffer keys_;
   KeyInput input_{keys_, trace_};
+  // Browsers list four pads at most.
+  std::array<std::optional<PadKeys>, 4> pads_;
   // The desktop's rule, with the game giving every copy itself: the page has no thread that
   // presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
   // as much earlier.
