@@ -61,7 +61,11 @@ const checks = {
     if (fs.readFileSync(path.join(pageDir, 'THIRD-PARTY-NOTICES'), 'utf8') !== notices) {
       fail('the page\'s THIRD-PARTY-NOTICES is not the project\'s');
     }
-    // The link: below the picture, dim, out of the tab order, opening a tab of its own.
+    // The link: below the picture, dim, out of the tab order, opening a tab of its own. A page
+    // of 1280 x 1000 shows the picture twice as large (1280 x 960, the whole width), with black
+    // below it.
+    await game.page.setViewportSize({ width: 1280, height: 1000 });
+    await sleep(100);
     const link = await game.page.evaluate(() => {
       const anchor = document.getElementById('notices');
       const box = anchor.getBoundingClientRect();
