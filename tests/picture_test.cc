@@ -292,7 +292,9 @@ TEST(PictureTest, DrawingMarksExactlyTheRowsItChanges) {
     for (int band = 0; band < Picture::kBands; ++band) {
       const bool touched = std::any_of(c.rows.begin(), c.rows.end(),
                                        [band](int y) { return y / Picture::kBandHeight == band; });
-      if (!touched) EXPECT_EQ(picture.BandVersion(band), bands_before[band]) << c.name;
+      if (!touched) {
+        EXPECT_EQ(picture.BandVersion(band), bands_before[band]) << c.name;
+      }
     }
   }
 }

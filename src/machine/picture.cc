@@ -31,25 +31,28 @@ inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
   }
 }
 
-// Whether all n bytes already have the value, eight at a time.
+// Whether all n bytes already have the value. A long span (a whole row) is compared with itself
+// one byte on, which the library does many bytes at a time and stops at the first difference.
 inline bool AllBytes(const uint8_t* bytes, uint8_t value, int n) {
+  if (n > 64) return bytes[0] == value && std::memcmp(bytes, bytes + 1, n - 1) == 0;
   if (n < 8) {
     uint8_t differ = 0;
     for (int i = 0; i < n; ++i) differ |= bytes[i] ^ value;
     return differ == 0;
   }
   const uint64_t word = kEveryByte * value;
-  uint64_t differ = 0;
   uint64_t old;
+  std::memcpy(&old, bytes + n - 8, sizeof old);
+  uint64_t differ = old ^ word;
   for (int i = 0; i + 8 <= n; i += 8) {
     std::memcpy(&old, bytes + i, sizeof old);
     differ |= old ^ word;
   }
-  std::memcpy(&old, bytes + n - 8, sizeof old);
-  return (differ | (old ^ word)) == 0;
+  return differ == 0;
 }
 
-// Sets n bytes; whether any of them had another value.
+// Sets n bytes; whether any of them had another value. All of them are read before any is
+// written: a read that overlaps a wider store just made would wait for it.
 inline bool SetBytes(uint8_t* bytes, uint8_t value, int n) {
   if (AllBytes(bytes, value, n)) return false;
   FillBytes(bytes, value, n);
@@ -74,6 +77,37 @@ void Picture::TouchRows(int y1, int y2) {
   for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_versions_[band];
 }
 
+// The rows a call changes, from the top, gathered in runs in locals while it draws: the
+// picture's own marks are written once a run ends, since every byte it stores might alias them.
+class Picture::ChangedRuns {
+ public:
+  explicit ChangedRuns(Picture& picture) : picture_(picture) {}
+  ~ChangedRuns() { End(); }
+  void Add(int y) {
+    if (y != last_ + 1) End();
+    if (first_ < 0) first_ = y;
+    last_ = y;
+  }
+
+ private:
+  void End() {
+    if (first_ >= 0) picture_.TouchRows(first_, last_);
+    first_ = -1;
+  }
+  Picture& picture_;
+  int first_ = -1;
+  int last_ = -2;
+};
+
+void Picture::TouchRows(const RowSet& rows) {
+  if (rows.Empty()) return;
+  changed_rows_ |= rows;
+  ++changes_;
+  rows.ForEachRun([this](int first, int last) {
+    for (int band = first / kBandHeight; band <= last / kBandHeight; ++band) ++band_versions_[band];
+  });
+}
+
 void Picture::MarkRowsChanged(int y1, int y2) {
   changed_rows_.Add(y1, y2);
   ++changes_;
@@ -88,11 +122,7 @@ bool Picture::Put(int x, int y, uint8_t color) {
   return true;
 }
 
-void Picture::Fill(int color) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    if (Span(0, kScreenWidth - 1, y, static_cast<uint8_t>(color))) TouchRow(y);
-  }
-}
+void Picture::Fill(int color) { FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, color); }
 
 void Picture::Dot(int x, int y, int color) {
   if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) TouchRow(y);
@@ -160,24 +190,26 @@ void Picture::Box(int x1, int y1, int x2, int y2, int color) {
   const BoxArea box(x1, y1, x2, y2);
   if (box.OffScreen()) return;
   const auto c = static_cast<uint8_t>(color);
+  ChangedRuns changed(*this);
   // Each edge is drawn only where it lies on the screen itself.
   for (int y = box.top; y <= box.bottom; ++y) {
-    bool changed = false;
+    bool row_changed = false;
     if (y == box.y1 || y == box.y2) {
-      changed = Span(box.left, box.right, y, c);
+      row_changed = Span(box.left, box.right, y, c);
     } else {
-      if (box.x1 == box.left) changed = Put(box.x1, y, c);
-      if (box.x2 == box.right) changed = Put(box.x2, y, c) || changed;
+      if (box.x1 == box.left) row_changed = Put(box.x1, y, c);
+      if (box.x2 == box.right) row_changed = Put(box.x2, y, c) || row_changed;
     }
-    if (changed) TouchRow(y);
+    if (row_changed) changed.Add(y);
   }
 }
 
 void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
   const BoxArea box(x1, y1, x2, y2);
   if (box.OffScreen()) return;
+  ChangedRuns changed(*this);
   for (int y = box.top; y <= box.bottom; ++y) {
-    if (Span(box.left, box.right, y, static_cast<uint8_t>(color))) TouchRow(y);
+    if (Span(box.left, box.right, y, static_cast<uint8_t>(color))) changed.Add(y);
   }
 }
 
@@ -225,9 +257,7 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
   for (const FillRun& run : fill_runs_) {
     FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, fill_color, run.end - run.left);
   }
-  changed.ForEachRun([this](int first, int last) {
-    for (int row = first; row <= last; ++row) TouchRow(row);
-  });
+  TouchRows(changed);
 }
 
 // Each work item is a run just painted and the row still to explore beside it, so a row is
@@ -271,8 +301,12 @@ void Picture::ExploreFillRow(const FillWork& work, const FillBounds& bounds, boo
   for (;;) {
     if (in_run) {
       column = bounds.RunEnd(line, column);
-      // A run that shows the fill's colour already is painted back as it was.
-      if (!AllBytes(line + run_start, bounds.fill, column - run_start)) changed.Add(row);
+      // A run that shows the fill's colour already is painted back as it was. A fill in its own
+      // border colour paints only pixels of other colours.
+      if (bounds.fill == bounds.border ||
+          !AllBytes(line + run_start, bounds.fill, column - run_start)) {
+        changed.Add(row);
+      }
       FillBytes(line + run_start, bounds.marker, column - run_start);
       if (keep_runs) fill_runs_.push_back({row, run_start, column});
       push(row + direction, run_start, column - 1, direction);

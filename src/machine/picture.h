@@ -1,6 +1,7 @@
 // The 640 x 480 picture of palette indices and the drawing primitives that paint it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -27,9 +28,13 @@ class RowSet {
     return all;
   }
   void Add(int y) { words_[y / 64] |= uint64_t{1} << (y % 64); }
-  // Rows y1 to y2, y1 <= y2.
+  // Rows y1 to y2, y1 <= y2: a mask for each word they reach.
   void Add(int y1, int y2) {
-    for (int y = y1; y <= y2; ++y) Add(y);
+    for (int word = y1 / 64; word <= y2 / 64; ++word) {
+      const int low = std::max(y1 - word * 64, 0);
+      const int high = std::min(y2 - word * 64, 63);
+      words_[word] |= (~uint64_t{0} >> (63 - high)) & (~uint64_t{0} << low);
+    }
   }
   bool Has(int y) const { return (words_[y / 64] >> (y % 64) & 1) != 0; }
   bool Empty() const {
@@ -119,7 +124,9 @@ class Picture {
   // Callers clip. Whether any pixel changed.
   bool Span(int x1, int x2, int y, uint8_t color);
   bool Put(int x, int y, uint8_t color);
-  // Row y changed, and whatever was printed on it.
+  // The rows changed, and whatever was printed on them.
+  void TouchRows(const RowSet& rows);
+  class ChangedRuns;
   void TouchRow(int y) {
     changed_rows_.Add(y);
     ++band_versions_[y / kBandHeight];

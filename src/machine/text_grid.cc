@@ -125,16 +125,15 @@ void TextGrid::PutGlyph(unsigned char character) {
   const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
   uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column_ - 1) * kCellWidth;
   const auto& masks = GlyphMasks()[character];
-  // The glyph rows that change, as a bit each: a row that shows them already is left alone.
+  // The glyph rows that change, as a bit each: only those count as changed.
   uint32_t changed = 0;
   for (int glyph_row = 0; glyph_row < kCellHeight; ++glyph_row) {
     const uint64_t pixels = (foreground & masks[glyph_row]) | (background & ~masks[glyph_row]);
     uint8_t* at = cell + glyph_row * kScreenWidth;
     uint64_t old;
     std::memcpy(&old, at, sizeof old);
-    if (old == pixels) continue;
+    changed |= static_cast<uint32_t>(old != pixels) << glyph_row;
     std::memcpy(at, &pixels, sizeof pixels);
-    changed |= 1u << glyph_row;
   }
   if (changed == 0) return;
   const int top = (row_ - 1) * kCellHeight;
