@@ -1,7 +1,8 @@
 // The browser page's figures in headless Chromium: copies put on the canvas per second and the
 // CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held,
 // in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
-// picture on a canvas every 33 ms.
+// picture on a canvas every 33 ms; and the time from a key to the copy that shows its pass, in
+// exploration and in the title menu after it has stood still for seconds.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -94,28 +95,37 @@ async function main() {
   await page.goto(url + '?trace');
   // The browser compiles the WebAssembly again, optimised, in its first seconds.
   await sleep(3000);
+  // From a key's press to the first copy that shows the whole pass that took it.
+  async function latency(key) {
+    const from = lines.length;
+    await page.keyboard.press(key);
+    await sleep(250);
+    const seen = lines.slice(from);
+    const pressed = seen.map((line) => /^trace: (\d+) key \d+ \d+ kept at \d+$/.exec(line))
+                        .find(Boolean);
+    const drawn = seen.map((line) => /key pass drawn at (\d+)$/.exec(line)).find(Boolean);
+    const copy = drawn && seen.map((line) => /^trace: (\d+) copy (\d+)$/.exec(line))
+                              .find((match) => match && Number(match[2]) >= Number(drawn[1]));
+    return pressed && copy ? Number(copy[1]) - Number(pressed[1]) : null;
+  }
+  const latencies = { exploration: [], menu: [] };
+
   rows.push(['title menu', await measure(browserPid, page, () => copies)]);
+  // Down and Up by turns, each after the menu has stood still for one to three seconds.
+  for (let i = 0; i < 6; ++i) {
+    await sleep(1000 + Math.random() * 2000);
+    latencies.menu.push(await latency(i % 2 ? 'ArrowUp' : 'ArrowDown'));
+  }
   await page.keyboard.press('Enter');
   await sleep(500);
   rows.push(['history wait', await measure(browserPid, page, () => copies)]);
   await page.keyboard.press('Space');
   await sleep(500);
   rows.push(['exploring, standing', await measure(browserPid, page, () => copies)]);
-  // A held arrow presses every 30 ms, whether or not the step can be made.
-  // From a key's press to the first copy that shows the pass that took it, whole.
-  const latencies = [];
   for (let i = 0; i < 12; ++i) {
-    const from = lines.length;
-    await page.keyboard.press(i % 2 ? 'ArrowLeft' : 'ArrowRight');
-    await sleep(250);
-    const seen = lines.slice(from);
-    const key = seen.map((line) => /^trace: (\d+) key \d+ \d+ kept at \d+$/.exec(line)).find(Boolean);
-    const drawn = seen.map((line) => /key pass drawn at (\d+)$/.exec(line)).find(Boolean);
-    const copy = drawn && seen.map((line) => /^trace: (\d+) copy (\d+)$/.exec(line))
-                              .find((match) => match && Number(match[2]) >= Number(drawn[1]));
-    if (key && copy) latencies.push(Number(copy[1]) - Number(key[1]));
+    latencies.exploration.push(await latency(i % 2 ? 'ArrowLeft' : 'ArrowRight'));
   }
-  latencies.sort((a, b) => a - b);
+  // A held arrow presses every 30 ms, whether or not the step can be made.
   await page.keyboard.down('ArrowUp');
   rows.push(['an arrow held', await measure(browserPid, page, () => copies)]);
   await page.keyboard.up('ArrowUp');
@@ -128,11 +138,15 @@ async function main() {
 
   for (const [name, figures] of rows) {
     console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
-                `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)`);
+                `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)  ` +
+                `${(figures.cpu / bareFigures.cpu).toFixed(2).padStart(5)} x the bare page`);
   }
-  console.log(`from a key to the copy that shows its pass: median ` +
-              `${latencies[latencies.length >> 1]} ms, at most ${latencies[latencies.length - 1]} ms ` +
-              `(${latencies.length} keys)`);
+  for (const [where, times] of Object.entries(latencies)) {
+    const shown = times.filter((time) => time !== null).sort((a, b) => a - b);
+    console.log(`from a key to the copy that shows its pass, in the ${where}: median ` +
+                `${shown[shown.length >> 1]} ms, at most ${shown[shown.length - 1]} ms ` +
+                `(${shown.length} of ${times.length} keys)`);
+  }
   await browser.close();
 }
 

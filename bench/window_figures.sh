@@ -2,7 +2,7 @@
 # The real program's window figures under a private Xvfb: a held arrow key, peak memory against a
 # bare SDL2 window, the time to the first picture against the same bare window, the processor
 # time of the paced and the unpaced game against the bare window, and the time from a key press
-# to the first picture on the screen that shows its step.
+# to the first picture on the screen that shows its pass, in exploration and in the title menu.
 #
 #   bench/window_figures.sh [held|memory|startup|cpu|latency]...     (default: all of them)
 #
@@ -214,39 +214,57 @@ cpu() {
   bare_usage=$(awk -v a="$bare_before" -v b="$bare_after" 'BEGIN {printf "%.1f", (a + b) / 2}')
   echo "cpu: bare SDL2 window ${bare_before} % of a core before the game, ${bare_after} % after"
   local phase bound ratio
+  # The most each phase may take, in times the bare window's.
+  local -A bounds=([title]=0.1 ["exploration standing"]=1.05 ["arrow held"]=1.15
+    ["history wait"]=0.1 ["window hidden"]=0.1)
   for phase in title "exploration standing" "arrow held" "history wait" "window hidden"; do
-    bound=$(awk -v b="$bare_usage" 'BEGIN {printf "%.1f", 1.5 * b + 3}')
+    bound=${bounds[$phase]}
     ratio=$(awk -v g="${usage[$phase,paced]}" -v b="$bare_usage" 'BEGIN {printf "%.2f", g / b}')
     echo "cpu: $phase: korvela ${usage[$phase,paced]} % of a core paced (${ratio} x the bare" \
-      "window), ${usage[$phase,unpaced]} % unpaced; bare SDL2 window ${bare_usage} %" \
-      "(bound ${bound} %)"
-    if awk -v g="${usage[$phase,paced]}" -v b="$bound" 'BEGIN {exit !(g > b)}'; then
+      "window, bound ${bound} x), ${usage[$phase,unpaced]} % unpaced; bare SDL2 window" \
+      "${bare_usage} %"
+    if awk -v r="$ratio" -v b="$bound" 'BEGIN {exit !(r > b)}'; then
       echo "cpu: FAILED"
       failed=1
     fi
   done
 }
 
-# The times from each Right pressed on the free stretch to the first picture on the screen that
-# shows its step, by the window's trace: the press's wall time (taken just before xdotool) against
-# the present of the first copy whose keys handled include it. Prints "MEDIAN MAX" in ms and, for
-# the same presses, the times from the window's key event to that present; then the two means.
-readonly kLatencyPresses=40
+# The times from each key pressed to the first picture on the screen that shows its pass, by the
+# window's trace: the press's wall time (taken just before xdotool) against the present of the
+# first copy whose keys handled include it. In exploration each Right steps on the free stretch;
+# in the title menu Down and Up by turns move the highlight, each after the menu has stood still
+# and its game rested for seconds. Prints "MEDIAN MAX" in ms and, for the same presses, the times
+# from the window's key event to that present; then the two means.
+readonly kLatencyPresses=40 kMenuLatencyPresses=10
 key_latencies() {
-  start_game_in_exploration "$@"
-  local path
-  path=$("$view_match" path "$kStretchCell")
-  # shellcheck disable=SC2086  # one key name per word
-  xdotool key --delay 60 $path
-  sleep 0.5
+  local where=$1 presses=$kLatencyPresses
+  shift
+  if [[ $where == menu ]]; then
+    presses=$kMenuLatencyPresses
+    start_game_in_title "$@"
+  else
+    start_game_in_exploration "$@"
+    local path
+    path=$("$view_match" path "$kStretchCell")
+    # shellcheck disable=SC2086  # one key name per word
+    xdotool key --delay 60 $path
+    sleep 0.5
+  fi
   local kept_before i
   kept_before=$(grep -c ' kept' "$work/trace" || true)
   : >"$work/pressed"
-  for ((i = 0; i < kLatencyPresses; ++i)); do
-    now_ms >>"$work/pressed"
-    xdotool key Right
-    # Presses at every phase of the copies.
-    sleep "0.$((150 + RANDOM % 100))"
+  for ((i = 0; i < presses; ++i)); do
+    if [[ $where == menu ]]; then
+      sleep "$((1 + RANDOM % 2)).$((RANDOM % 10))"
+      now_ms >>"$work/pressed"
+      if ((i % 2 == 0)); then xdotool key Down; else xdotool key Up; fi
+    else
+      now_ms >>"$work/pressed"
+      xdotool key Right
+      # Presses at every phase of the copies.
+      sleep "0.$((150 + RANDOM % 100))"
+    fi
   done
   sleep 0.3
   quit_and_wait "$GAME"
@@ -263,7 +281,7 @@ key_latencies() {
       }
     }' "$work/pressed" "$work/trace" >"$work/latencies"
   if grep -q missing "$work/latencies"; then
-    echo "latency: a step never reached the screen"
+    echo "latency: a key's pass never reached the screen" >&2
     failed=1
   fi
   local column figures=()
@@ -277,20 +295,26 @@ key_latencies() {
 }
 
 latency() {
-  local paced unpaced
-  read -r -a paced < <(key_latencies)
-  read -r -a unpaced < <(key_latencies --unpaced)
-  echo "latency: key press to the first picture showing its step, over $kLatencyPresses" \
-    "presses: paced median ${paced[0]} ms (mean ${paced[4]}), worst ${paced[1]} ms; unpaced" \
-    "median ${unpaced[0]} ms (mean ${unpaced[4]}), worst ${unpaced[1]} ms (bound 70 ms, and no" \
-    "worse than unpaced). From the window's key event: paced median ${paced[2]}, worst" \
-    "${paced[3]} ms; unpaced ${unpaced[2]}, worst ${unpaced[3]} ms"
-  # A press falls anywhere between two copies, 33 ms apart: the means of 40 presses differ by a
-  # few milliseconds from run to run, so "worse" is more than a quarter of that interval.
-  if ((paced[0] >= 70)) || awk -v p="${paced[4]}" -v u="${unpaced[4]}" 'BEGIN {exit !(p > u + 8)}'; then
-    echo "latency: FAILED"
-    failed=1
-  fi
+  local where paced unpaced count
+  for where in exploration menu; do
+    read -r -a paced < <(key_latencies "$where")
+    read -r -a unpaced < <(key_latencies "$where" --unpaced)
+    count=$kLatencyPresses
+    [[ $where == menu ]] && count=$kMenuLatencyPresses
+    echo "latency in the $where: key press to the first picture showing its pass, over" \
+      "$count presses:" \
+      "paced median ${paced[0]} ms (mean ${paced[4]}), worst ${paced[1]} ms; unpaced median" \
+      "${unpaced[0]} ms (mean ${unpaced[4]}), worst ${unpaced[1]} ms (bounds: median 30 ms, worst" \
+      "under 70 ms, and no worse than unpaced). From the window's key event: paced median" \
+      "${paced[2]}, worst ${paced[3]} ms; unpaced ${unpaced[2]}, worst ${unpaced[3]} ms"
+    # A press falls anywhere between two copies, 33 ms apart: the means of 40 presses differ by
+    # a few milliseconds from run to run, so "worse" is more than a quarter of that interval.
+    if ((paced[0] > 30 || paced[1] >= 70)) ||
+      awk -v p="${paced[4]}" -v u="${unpaced[4]}" 'BEGIN {exit !(p > u + 8)}'; then
+      echo "latency: FAILED"
+      failed=1
+    fi
+  done
 }
 
 start_x

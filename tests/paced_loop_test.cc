@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ namespace korvela {
 namespace {
 
 using std::chrono::milliseconds;
+using us = std::chrono::microseconds;
 
 class TestPlatform : public PacedLoop::Platform {
  public:
@@ -27,7 +29,7 @@ class TestPlatform : public PacedLoop::Platform {
 
   PaceTime Now() override { return now; }
   bool HandOver(Picture& picture) override {
-    const bool changed = picture.TakeChanged();
+    const bool changed = !picture.TakeChangedRows().Empty();
     log.push_back((changed ? "copy " : "nothing new ") + std::to_string(now.count()));
     return changed;
   }
@@ -44,17 +46,18 @@ class PacedLoopTest : public testing::Test {
   // The window's next copy at 100 ms, and a picture whose first state has been copied.
   PacedLoopTest() {
     schedule.Publish(milliseconds(100), true);
-    picture.TakeChanged();
+    picture.TakeChangedRows();
   }
 
   PacedLoop& Loop(Pacing pacing = Pacing::kPaced, KeyInput* repeats = nullptr) {
     loop.emplace(platform, pacing, schedule, keys, repeats);
     return *loop;
   }
-  // Draws at `at`, through as many drawing calls as it takes the loop to look at the clock.
-  void Draw(PaceTime at) {
+  // Draws at `at`, through as many drawing calls as it takes the loop to look at the clock; the
+  // first changes a pixel unless `changing` is false.
+  void Draw(PaceTime at, bool changing = true) {
     platform.now = at;
-    picture.Dot(1, 1, static_cast<int>(at.count() % 16));
+    if (changing) picture.Dot(1, 1, picture.At(1, 1) ^ 1);
     for (int i = 0; i < Pacer::kCallsPerLook; ++i) loop->Checkpoint(picture, ServiceCall::kDraw);
   }
   void Poll(PaceTime at) {
@@ -92,6 +95,45 @@ TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
   picture.Dot(2, 2, 7);
   loop->Checkpoint(picture, ServiceCall::kDraw);
   EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000"}));
+}
+
+// A pass that changed no pixel, with every change before it copied and no key waiting, is the
+// title menu between keys: the game rests until a key, the longest rest at a time, and gives no
+// copy, not even when one falls due. A pass that changes pixels keeps the run-ups.
+TEST_F(PacedLoopTest, APassThatChangedNothingRestsUntilAKey) {
+  Loop();
+  Poll(milliseconds(10));
+  Draw(milliseconds(100));
+  // The pass that drew at 100 ms ends; the next one changes nothing.
+  Poll(us(132900));
+  // A key comes during the rest and wakes the game at 200 ms.
+  platform.during_rest = [this] {
+    platform.now = milliseconds(200);
+    keys.Press(kDownKey);
+  };
+  Poll(us(132950));
+  EXPECT_EQ(platform.log, (Log{"rest 99800", "copy 100000", "rest 132800", "rest 382950"}));
+  // Its pass runs at once and draws; the copy goes out after a run-up, at the next copy.
+  ASSERT_TRUE(keys.Take().has_value());
+  Draw(milliseconds(201));
+  Poll(milliseconds(202));
+  ASSERT_EQ(platform.log.size(), 5u);
+  EXPECT_TRUE(platform.log[4].starts_with("rest 232")) << platform.log[4];
+  Draw(milliseconds(233));
+  ASSERT_EQ(platform.log.size(), 7u);
+  EXPECT_EQ(platform.log[5], "copy 233000");
+}
+
+// After a whole rest the game runs one more pass of a still picture: a pass that changes
+// something after all is seen within a rest's time, and paced as ever.
+TEST_F(PacedLoopTest, AStillPictureIsLookedAtAgainAfterEachRest) {
+  Loop();
+  Draw(milliseconds(100));
+  Poll(us(132900));
+  Poll(us(132950));
+  EXPECT_EQ(platform.log, (Log{"copy 100000", "rest 132800", "rest 382950"}));
+  Draw(milliseconds(383));
+  EXPECT_EQ(platform.log.at(3), "copy 383000");
 }
 
 TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {

@@ -69,7 +69,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecideCase{"hidden, closing",
                    With(With(At(milliseconds(50)), &PaceInputs::visible, false),
                         &PaceInputs::closing, true),
-                   kRun}),
+                   kRun},
+        // A pass that changed nothing, with the screen given every change: no copy is near, and
+        // the game rests until a key, the longest rest at a time. A pass that changed something
+        // is paced by the copies, as in the cases above.
+        DecideCase{"still", With(At(milliseconds(50)), &PaceInputs::still, true),
+                   RestUntil(milliseconds(50) + kLongestRest)},
+        DecideCase{"still, at the copy", With(At(kCopy - us(100)), &PaceInputs::still, true),
+                   RestUntil(kCopy - us(100) + kLongestRest)},
+        DecideCase{"still, keys waiting",
+                   With(With(At(milliseconds(50)), &PaceInputs::still, true),
+                        &PaceInputs::keys_to_handle, true),
+                   kRun},
+        DecideCase{
+            "still, closing",
+            With(With(At(milliseconds(50)), &PaceInputs::still, true), &PaceInputs::closing, true),
+            kRun},
+        DecideCase{
+            "still, in a wait",
+            With(With(At(milliseconds(50)), &PaceInputs::still, true), &PaceInputs::in_wait, true),
+            kRun}),
     [](const testing::TestParamInfo<DecideCase>& info) {
       std::string name = info.param.name;
       for (char& c : name) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <utility>
@@ -189,13 +191,124 @@ TEST(PictureTest, CircleIsAClosedOutlineOfItsRadius) {
   EXPECT_GT(CountOf(picture, 10), 300);  // about pi * 10 * 10
 }
 
-TEST(PictureTest, StartsBlackAndReportsChanges) {
+TEST(PictureTest, StartsBlackWithEveryRowChangedUntilTaken) {
   Picture picture;
   EXPECT_EQ(CountOf(picture, 0), kPixelCount);
-  EXPECT_TRUE(picture.TakeChanged());
-  EXPECT_FALSE(picture.TakeChanged());
-  picture.Dot(1, 1, 3);
-  EXPECT_TRUE(picture.TakeChanged());
+  EXPECT_EQ(picture.TakeChangedRows(), RowSet::All());
+  EXPECT_FALSE(picture.HasChangedRows());
+  EXPECT_TRUE(picture.TakeChangedRows().Empty());
+}
+
+// The rows as a list, from the top.
+std::vector<int> RowsOf(const RowSet& rows) {
+  std::vector<int> list;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    if (rows.Has(y)) list.push_back(y);
+  }
+  return list;
+}
+std::vector<int> Rows(int first, int last) {
+  std::vector<int> list;
+  for (int y = first; y <= last; ++y) list.push_back(y);
+  return list;
+}
+
+struct MarkCase {
+  const char* name;
+  std::function<void(Picture&)> draw;
+  std::vector<int> rows;
+};
+
+// What each drawing call marks, on a picture with a red square (100, 100)-(199, 199) and a blue
+// box (300, 300)-(340, 340) on black, whose rows have all been taken: writing pixels' own values
+// marks nothing, new values mark their rows and no others, and clipped calls mark nothing off the
+// screen.
+TEST(PictureTest, DrawingMarksExactlyTheRowsItChanges) {
+  const MarkCase cases[] = {
+      {"a dot of its own colour", [](Picture& p) { p.Dot(150, 150, 4); }, {}},
+      {"a dot of a new colour", [](Picture& p) { p.Dot(150, 150, 5); }, {150}},
+      {"dots off the screen",
+       [](Picture& p) {
+         p.Dot(-1, 5, 3);
+         p.Dot(640, 5, 3);
+         p.Dot(5, 480, 3);
+         p.Dot(5, -1, 3);
+       },
+       {}},
+      {"the square drawn again", [](Picture& p) { p.FilledBox(199, 199, 100, 100, 4); }, {}},
+      {"a box on the square's own edge", [](Picture& p) { p.Box(100, 100, 199, 199, 4); }, {}},
+      {"the blue box drawn again", [](Picture& p) { p.Box(300, 300, 340, 340, 1); }, {}},
+      {"a filled box reaching past the square",
+       [](Picture& p) { p.FilledBox(150, 190, 250, 210, 4); }, Rows(190, 210)},
+      {"a box of a new colour", [](Picture& p) { p.Box(300, 300, 340, 340, 2); }, Rows(300, 340)},
+      {"a box whose sides alone change", [](Picture& p) { p.Box(0, 150, 100, 199, 4); },
+       Rows(150, 199)},
+      {"a box half off the screen", [](Picture& p) { p.Box(-10, 470, 10, 490, 7); },
+       Rows(470, 479)},
+      {"a box wholly off the screen", [](Picture& p) { p.Box(-50, -50, -1, 479, 7); }, {}},
+      {"a filled box off the bottom", [](Picture& p) { p.FilledBox(0, 480, 639, 600, 7); }, {}},
+      {"a line along the square's row", [](Picture& p) { p.Line(100, 120, 199, 120, 4); }, {}},
+      {"a line from above the screen", [](Picture& p) { p.Line(5, -20, 5, 20, 2); }, Rows(0, 20)},
+      {"a fill of black with black", [](Picture& p) { p.FloodFill(320, 320, 0, 1); }, {}},
+      {"a fill with a new colour", [](Picture& p) { p.FloodFill(320, 320, 6, 1); }, Rows(301, 339)},
+      {"a fill in its border colour", [](Picture& p) { p.FloodFill(320, 320, 1, 1); },
+       Rows(301, 339)},
+      {"a fill seeded on its border", [](Picture& p) { p.FloodFill(300, 320, 6, 1); }, {}},
+      {"a fill seeded off the screen", [](Picture& p) { p.FloodFill(-1, 320, 6, 1); }, {}},
+      {"a circle drawn twice",
+       [](Picture& p) {
+         p.Circle(150, 150, 20, 4);
+         p.TakeChangedRows();
+         p.Circle(150, 150, 20, 4);
+       },
+       {}},
+      {"a circle of a new colour", [](Picture& p) { p.Circle(150, 150, 20, 9); }, Rows(130, 170)},
+      {"a circle mostly off the screen", [](Picture& p) { p.Circle(320, 500, 30, 9); },
+       Rows(470, 479)},
+      {"the screen cleared to black", [](Picture& p) { p.Fill(0); },
+       [] {
+         std::vector<int> rows = Rows(100, 199);
+         for (int y : Rows(300, 340)) rows.push_back(y);
+         return rows;
+       }()},
+      {"rows moved up onto the same pixels", [](Picture& p) { p.MoveRowsUp(0, 16, 80); }, {}},
+      // Rows 100 to 119 go to 90 to 109: rows 100 to 109 get red rows as red as they were.
+      {"rows moved up onto others", [](Picture& p) { p.MoveRowsUp(90, 100, 20); }, Rows(90, 99)},
+  };
+  for (const MarkCase& c : cases) {
+    Picture picture;
+    picture.FilledBox(100, 100, 199, 199, 4);
+    picture.Box(300, 300, 340, 340, 1);
+    picture.TakeChangedRows();
+    uint32_t bands_before[Picture::kBands];
+    for (int band = 0; band < Picture::kBands; ++band)
+      bands_before[band] = picture.BandVersion(band);
+    const uint64_t changes_before = picture.changes();
+    c.draw(picture);
+    EXPECT_EQ(RowsOf(picture.TakeChangedRows()), c.rows) << c.name;
+    // A call that changed nothing leaves the count of changes and every band's version as they
+    // were, so the text grid's cells there still count as printed.
+    EXPECT_EQ(picture.changes() == changes_before, c.rows.empty()) << c.name;
+    for (int band = 0; band < Picture::kBands; ++band) {
+      const bool touched = std::any_of(c.rows.begin(), c.rows.end(),
+                                       [band](int y) { return y / Picture::kBandHeight == band; });
+      if (!touched) {
+        EXPECT_EQ(picture.BandVersion(band), bands_before[band]) << c.name;
+      }
+    }
+  }
+}
+
+TEST(RowSetTest, RunsAreFoundAcrossItsWords) {
+  RowSet rows;
+  for (const int y : {0, 63, 64, 65, 127, 128, 300, 479}) rows.Add(y);
+  std::vector<std::pair<int, int>> runs;
+  rows.ForEachRun([&](int first, int last) { runs.push_back({first, last}); });
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{
+                      {0, 0}, {63, 65}, {127, 128}, {300, 300}, {479, 479}}));
+  runs.clear();
+  RowSet::All().ForEachRun([&](int first, int last) { runs.push_back({first, last}); });
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{0, 479}}));
 }
 
 }  // namespace

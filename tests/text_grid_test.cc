@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "test_support.h"
 
 namespace korvela {
@@ -90,6 +92,52 @@ TEST(TextGridTest, Row30IsReachedOnlyByPlacingTheCursorAndNeverScrolls) {
   EXPECT_TRUE(ShowsText(picture, 30, 1, "P", 15, 0));
   EXPECT_EQ(text.row(), 30);
   for (int i = 0; i < 29 * 16 * kScreenWidth; ++i) ASSERT_EQ(picture.pixels()[i], before[i]);
+}
+
+// The rows of the picture that a call changed, from the top.
+std::vector<int> ChangedRows(Picture& picture) {
+  const RowSet rows = picture.TakeChangedRows();
+  std::vector<int> list;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    if (rows.Has(y)) list.push_back(y);
+  }
+  return list;
+}
+
+// Printing marks only the rows its glyphs change; what shows already, printed again, cleared
+// again or scrolled onto itself, marks nothing.
+TEST(TextGridTest, PrintingMarksOnlyTheRowsItChanges) {
+  Picture picture;
+  TextGrid text(picture);
+  text.Reset();
+  picture.TakeChangedRows();
+  text.Locate(3, 1);
+  text.Print("   ");
+  EXPECT_TRUE(ChangedRows(picture).empty()) << "spaces on their own background";
+  text.Locate(3, 1);
+  text.Print("A");
+  const std::vector<int> rows = ChangedRows(picture);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GE(rows.front(), 32);
+  EXPECT_LE(rows.back(), 47);
+  text.Locate(3, 1);
+  text.Print("A");
+  EXPECT_TRUE(ChangedRows(picture).empty()) << "the same glyph again";
+  // Drawn over by something else, the glyph is printed again where it changed.
+  picture.FilledBox(0, 32, 7, 47, 0);
+  EXPECT_EQ(ChangedRows(picture), rows);
+  text.Locate(3, 1);
+  text.Print("A");
+  EXPECT_EQ(ChangedRows(picture), rows);
+  EXPECT_TRUE(ShowsText(picture, 3, 1, "A", 15, 0));
+  text.ClearRow(10);
+  EXPECT_TRUE(ChangedRows(picture).empty()) << "a blank row cleared";
+  text.ClearRow(3);
+  EXPECT_EQ(ChangedRows(picture), rows);
+  // A scroll of a blank screen moves blank rows onto blank rows.
+  text.Locate(29, 1);
+  text.Print("");
+  EXPECT_TRUE(ChangedRows(picture).empty()) << "a blank scroll";
 }
 
 TEST(TextGridTest, ClearScreenUsesTheBackgroundAndHomesTheCursor) {

@@ -18,7 +18,10 @@ void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
   if (copy_owed_ && schedule_.visible()) copy_owed_ = !platform_.HandOver(picture);
   const bool paced = pacing_ == Pacing::kPaced;
   if (call == ServiceCall::kPoll) {
-    // Once a pass: the pass that ended is timed, and the keys whose pass it was are counted.
+    // Once a pass: whether the pass that ended changed the picture.
+    pass_changed_ = picture.changes() != changes_at_poll_;
+    changes_at_poll_ = picture.changes();
+    // The pass that ended is timed, and the keys whose pass it was are counted.
     if (paced) {
       pacer_.AtPoll(platform_.Now(), keys_.TakeCount());
     } else {
@@ -39,14 +42,18 @@ void PacedLoop::Look(Picture& picture, ServiceCall call) {
   // A wait's checkpoints come between its rests in Idle.
   if (call == ServiceCall::kWait) PressRepeats(now);
   for (;;) {
-    const Pacer::Look look =
-        pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()}, platform_.Closing(), call);
+    // The screen has had every change of a picture that stands still, and the passes to come
+    // would draw it the same again.
+    const bool still = !pass_changed_ && !picture.HasChangedRows();
+    const Pacer::Look look = pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()},
+                                       platform_.Closing(), call, still);
     // A copy that falls due before anything was drawn since the last one is owed: the game runs
     // on to its next look, and the copy goes out once something is drawn. A wait draws nothing
-    // and owes nothing.
+    // and owes nothing, and a picture that stands still owes nothing either.
     const bool owes_copy =
-        look.deliver && !platform_.HandOver(picture) && call != ServiceCall::kWait;
+        look.deliver && !still && !platform_.HandOver(picture) && call != ServiceCall::kWait;
     if (owes_copy) copy_owed_ = true;
+    if (still) copy_owed_ = false;
     // A repeat falling due first lets the key-ups waiting on this thread have their say: the key
     // may have gone up meanwhile.
     const bool repeat_due = call != ServiceCall::kWait && RepeatDue(now);
@@ -56,6 +63,12 @@ void PacedLoop::Look(Picture& picture, ServiceCall call) {
     if (platform_.Closing()) throw ProgramEnd{0};
     now = platform_.Now();
     PressRepeats(now);
+    // A picture that stood still for a whole rest is looked at once more: the game runs one more
+    // pass, so that a pass that would change something after all is seen within a rest's time.
+    if (still && !look.decision.run && now >= look.decision.rest_until) {
+      pass_changed_ = true;
+      return;
+    }
   }
 }
 

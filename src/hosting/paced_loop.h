@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "hosting/key_input.h"
 #include "hosting/pacing.h"
@@ -19,8 +20,8 @@ class PacedLoop {
    public:
     // The clock the copies are scheduled on.
     virtual PaceTime Now() = 0;
-    // Sends a copy of the picture on its way to the screen, if anything was drawn since the last
-    // one; whether it did.
+    // Sends a copy of the picture on its way to the screen, if it changed since the last one;
+    // whether it did. The picture's changed rows are taken either way.
     virtual bool HandOver(Picture& picture) = 0;
     // Rests until `until`, or until a key, a close or the screen's return wakes the game.
     virtual void RestUntil(PaceTime until) = 0;
@@ -50,7 +51,7 @@ class PacedLoop {
 
  private:
   // The paced look: hands over the copy that is due and rests while nothing the game draws could
-  // reach the screen.
+  // reach the screen, or nothing it draws would change the picture.
   void Look(Picture& picture, ServiceCall call);
   // A rest to `until`, cut short for a repeat that falls due first.
   void Rest(PaceTime until);
@@ -68,6 +69,10 @@ class PacedLoop {
   // picture stood still): it goes out as soon as the game has drawn again, so the copies never
   // show the last copy's moment twice.
   bool copy_owed_ = false;
+  // Whether the last pass, from poll to poll, changed the picture, and its count of changes at
+  // that poll. A new game has changed it: no count is this one.
+  bool pass_changed_ = true;
+  uint64_t changes_at_poll_ = std::numeric_limits<uint64_t>::max();
   std::atomic<uint64_t> rests_{0};
 };
 

@@ -14,8 +14,9 @@ PaceDecision DecidePace(const PaceInputs& in) {
   // A close must reach the checkpoint that ends the program; a wait and the error report rest
   // by themselves; keys are taken as fast as ever, one per pass, and their passes drawn.
   if (in.closing || in.in_wait || in.keys_to_handle) return {true, PaceTime{0}};
-  // Nothing drawn now could reach the player: only keys, a close or the screen's return wake it.
-  if (!in.visible) return {false, in.now + kLongestRest};
+  // Nothing drawn now could reach the player, or nothing would change: only keys, a close or the
+  // screen's return wake it.
+  if (!in.visible || in.still) return {false, in.now + kLongestRest};
   const PaceTime run_up_begins = in.next_copy - in.run_up;
   if (in.now >= run_up_begins) return {true, PaceTime{0}};
   return {false, std::min(run_up_begins, in.now + kLongestRest)};
@@ -56,7 +57,7 @@ bool Pacer::TakeCopy(PaceTime now, const CopySchedule& schedule) {
 }
 
 Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing,
-                      ServiceCall call) {
+                      ServiceCall call, bool still) {
   if (resting_) {
     rested_since_poll_ += now - rest_began_;
     resting_ = false;
@@ -87,7 +88,8 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
        // last of them has ended: its step is drawn at once, as unpaced.
        .keys_to_handle = keys.waiting || keys.taken != keys_at_poll_ || polls_after_wait_ > 0,
        .closing = closing,
-       .in_wait = call == ServiceCall::kWait});
+       .in_wait = call == ServiceCall::kWait,
+       .still = still});
   if (!look.decision.run) {
     resting_ = true;
     rest_began_ = now;

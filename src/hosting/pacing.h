@@ -59,6 +59,9 @@ struct PaceInputs {
   bool closing = false;
   // A wait for a key or the error report is in progress: it rests in its own way.
   bool in_wait = false;
+  // The picture stands still: the last pass changed no pixel, and every change before it has
+  // gone out in a copy. The passes to come would draw it the same again.
+  bool still = false;
 };
 
 struct PaceDecision {
@@ -73,7 +76,8 @@ struct PaceDecision {
 inline constexpr PaceTime kLongestRest = std::chrono::milliseconds(250);
 
 // Runs while keys are to be handled, while a copy is near (the run-up), when closing and in the
-// waits; rests otherwise, until the next run-up begins.
+// waits; rests otherwise, until the next run-up begins. A picture that stands still has no copy
+// near: its game rests until a key, as in a wait.
 PaceDecision DecidePace(const PaceInputs& in);
 
 // The game thread's side of the pacing: when to look at the clock, when to hand over a copy by
@@ -110,7 +114,9 @@ class Pacer {
     bool deliver = false;
     PaceDecision decision;
   };
-  Look At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing, ServiceCall call);
+  // `still`: the picture stands still (see PaceInputs).
+  Look At(PaceTime now, const CopySchedule& schedule, Keys keys, bool closing, ServiceCall call,
+          bool still = false);
   // Whether a copy falls due at `now` that the game has not given yet; if so it counts as given.
   // At does this itself; a game that never rests (unpaced) asks only this.
   bool TakeCopy(PaceTime now, const CopySchedule& schedule);

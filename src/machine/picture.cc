@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace korvela {
 namespace {
@@ -30,6 +31,34 @@ inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
   }
 }
 
+// Whether all n bytes already have the value. A long span (a whole row) is compared with itself
+// one byte on, which the library does many bytes at a time and stops at the first difference.
+inline bool AllBytes(const uint8_t* bytes, uint8_t value, int n) {
+  if (n > 64) return bytes[0] == value && std::memcmp(bytes, bytes + 1, n - 1) == 0;
+  if (n < 8) {
+    uint8_t differ = 0;
+    for (int i = 0; i < n; ++i) differ |= bytes[i] ^ value;
+    return differ == 0;
+  }
+  const uint64_t word = kEveryByte * value;
+  uint64_t old;
+  std::memcpy(&old, bytes + n - 8, sizeof old);
+  uint64_t differ = old ^ word;
+  for (int i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&old, bytes + i, sizeof old);
+    differ |= old ^ word;
+  }
+  return differ == 0;
+}
+
+// Sets n bytes; whether any of them had another value. All of them are read before any is
+// written: a read that overlaps a wider store just made would wait for it.
+inline bool SetBytes(uint8_t* bytes, uint8_t value, int n) {
+  if (AllBytes(bytes, value, n)) return false;
+  FillBytes(bytes, value, n);
+  return true;
+}
+
 // The value the flood fill marks its runs with while it works; the palette ends at 15.
 constexpr uint8_t kFillMarker = 0x10;
 
@@ -44,30 +73,62 @@ int RoundedQuotient(int64_t numerator, int64_t denominator) {
 Picture::Picture() = default;
 
 void Picture::TouchRows(int y1, int y2) {
+  MarkRowsChanged(y1, y2);
   for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_versions_[band];
 }
 
-bool Picture::TakeChanged() {
-  const bool changed = changed_;
-  changed_ = false;
-  return changed;
+// The rows a call changes, from the top, gathered in runs in locals while it draws: the
+// picture's own marks are written once a run ends, since every byte it stores might alias them.
+class Picture::ChangedRuns {
+ public:
+  explicit ChangedRuns(Picture& picture) : picture_(picture) {}
+  ~ChangedRuns() { End(); }
+  void Add(int y) {
+    if (y != last_ + 1) End();
+    if (first_ < 0) first_ = y;
+    last_ = y;
+  }
+
+ private:
+  void End() {
+    if (first_ >= 0) picture_.TouchRows(first_, last_);
+    first_ = -1;
+  }
+  Picture& picture_;
+  int first_ = -1;
+  int last_ = -2;
+};
+
+void Picture::TouchRows(const RowSet& rows) {
+  if (rows.Empty()) return;
+  changed_rows_ |= rows;
+  ++changes_;
+  rows.ForEachRun([this](int first, int last) {
+    for (int band = first / kBandHeight; band <= last / kBandHeight; ++band) ++band_versions_[band];
+  });
 }
 
-void Picture::Fill(int color) {
-  std::memset(pixels_.data(), color, pixels_.size());
-  changed_ = true;
-  TouchRows(0, kScreenHeight - 1);
+void Picture::MarkRowsChanged(int y1, int y2) {
+  changed_rows_.Add(y1, y2);
+  ++changes_;
 }
+
+RowSet Picture::TakeChangedRows() { return std::exchange(changed_rows_, RowSet()); }
+
+bool Picture::Put(int x, int y, uint8_t color) {
+  uint8_t& pixel = pixels_[y * kScreenWidth + x];
+  if (pixel == color) return false;
+  pixel = color;
+  return true;
+}
+
+void Picture::Fill(int color) { FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, color); }
 
 void Picture::Dot(int x, int y, int color) {
-  if (!OnScreen(x, y)) return;
-  pixels_[y * kScreenWidth + x] = static_cast<uint8_t>(color);
-  changed_ = true;
-  ++band_versions_[y / kBandHeight];
+  if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) TouchRow(y);
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, int color) {
-  changed_ = true;
   const int dx = x2 - x1;
   const int dy = y2 - y1;
   const int steps = std::max(std::abs(dx), std::abs(dy));
@@ -92,8 +153,19 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
   }
 }
 
-void Picture::Span(int x1, int x2, int y, uint8_t color) {
-  FillBytes(&pixels_[y * kScreenWidth + x1], color, x2 - x1 + 1);
+bool Picture::Span(int x1, int x2, int y, uint8_t color) {
+  return SetBytes(&pixels_[y * kScreenWidth + x1], color, x2 - x1 + 1);
+}
+
+void Picture::MoveRowsUp(int to, int from, int count) {
+  // From the top down, so every row is read before a row above it is written.
+  for (int i = 0; i < count; ++i) {
+    uint8_t* row = Row(to + i);
+    const uint8_t* source = Row(from + i);
+    if (std::memcmp(row, source, kScreenWidth) == 0) continue;
+    std::memcpy(row, source, kScreenWidth);
+    TouchRow(to + i);
+  }
 }
 
 namespace {
@@ -115,35 +187,38 @@ struct BoxArea {
 }  // namespace
 
 void Picture::Box(int x1, int y1, int x2, int y2, int color) {
-  changed_ = true;
   const BoxArea box(x1, y1, x2, y2);
   if (box.OffScreen()) return;
-  TouchRows(box.top, box.bottom);
   const auto c = static_cast<uint8_t>(color);
+  ChangedRuns changed(*this);
   // Each edge is drawn only where it lies on the screen itself.
-  if (box.y1 == box.top) Span(box.left, box.right, box.y1, c);
-  if (box.y2 == box.bottom) Span(box.left, box.right, box.y2, c);
   for (int y = box.top; y <= box.bottom; ++y) {
-    if (box.x1 == box.left) pixels_[y * kScreenWidth + box.x1] = c;
-    if (box.x2 == box.right) pixels_[y * kScreenWidth + box.x2] = c;
+    bool row_changed = false;
+    if (y == box.y1 || y == box.y2) {
+      row_changed = Span(box.left, box.right, y, c);
+    } else {
+      if (box.x1 == box.left) row_changed = Put(box.x1, y, c);
+      if (box.x2 == box.right) row_changed = Put(box.x2, y, c) || row_changed;
+    }
+    if (row_changed) changed.Add(y);
   }
 }
 
 void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
-  changed_ = true;
   const BoxArea box(x1, y1, x2, y2);
   if (box.OffScreen()) return;
-  TouchRows(box.top, box.bottom);
+  ChangedRuns changed(*this);
   for (int y = box.top; y <= box.bottom; ++y) {
-    Span(box.left, box.right, y, static_cast<uint8_t>(color));
+    if (Span(box.left, box.right, y, static_cast<uint8_t>(color))) changed.Add(y);
   }
 }
 
 // What the fill tells apart: the pixels it may still paint (open) from the border colour and
 // the marker of the runs it has painted.
 struct Picture::FillBounds {
-  FillBounds(uint8_t border, uint8_t marker)
-      : border(border),
+  FillBounds(uint8_t fill, uint8_t border, uint8_t marker)
+      : fill(fill),
+        border(border),
         marker(marker),
         border_bytes(kEveryByte * border),
         marker_bytes(kEveryByte * marker) {}
@@ -163,7 +238,7 @@ struct Picture::FillBounds {
     return column;
   }
 
-  uint8_t border, marker;
+  uint8_t fill, border, marker;
   uint64_t border_bytes, marker_bytes;
 };
 
@@ -171,7 +246,7 @@ struct Picture::FillBounds {
 // from left to right; the row itself is to be explored. The bounds come as a copy of their own,
 // which the painting of pixels cannot change, so they stay in registers.
 void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_runs,
-                             RowRange& reached) {
+                             RowSet& changed) {
   const auto [row, parent_left, parent_right, direction] = work;
   auto push = [this](int next_row, int left, int right, int next_direction) {
     if (next_row < 0 || next_row >= kScreenHeight) return;
@@ -191,10 +266,14 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_
   for (;;) {
     if (in_run) {
       column = bounds.RunEnd(line, column);
+      // A run that shows the fill's colour already is painted back as it was. A fill in its own
+      // border colour paints only pixels of other colours.
+      if (bounds.fill == bounds.border ||
+          !AllBytes(line + run_start, bounds.fill, column - run_start)) {
+        changed.Add(row);
+      }
       FillBytes(line + run_start, bounds.marker, column - run_start);
       if (keep_runs) fill_runs_.push_back({row, run_start, column});
-      reached.top = std::min(reached.top, row);
-      reached.bottom = std::max(reached.bottom, row);
       push(row + direction, run_start, column - 1, direction);
       if (column > parent_right + 1) {
         push(row - direction, parent_right + 1, column - 1, -direction);
@@ -211,8 +290,8 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_
 
 // Each work item is a run just painted and the row still to explore beside it, so a row is
 // scanned again only where a run reaches past its parent.
-Picture::RowRange Picture::MarkFillRuns(int x, int y, FillBounds bounds, bool keep_runs) {
-  RowRange reached{y, y};
+RowSet Picture::MarkFillRuns(int x, int y, FillBounds bounds, bool keep_runs) {
+  RowSet changed;
   fill_work_.clear();
   fill_runs_.clear();
   // The seed's row is explored first, as if painted from the row below; the row below it is
@@ -222,9 +301,9 @@ Picture::RowRange Picture::MarkFillRuns(int x, int y, FillBounds bounds, bool ke
   while (!fill_work_.empty()) {
     const FillWork work = fill_work_.back();
     fill_work_.pop_back();
-    ExploreFillRow(work, bounds, keep_runs, reached);
+    ExploreFillRow(work, bounds, keep_runs, changed);
   }
-  return reached;
+  return changed;
 }
 
 // A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
@@ -234,21 +313,19 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
   if (!OnScreen(x, y)) return;
   const auto border_color = static_cast<uint8_t>(border);
   if (pixels_[y * kScreenWidth + x] == border_color) return;
-  changed_ = true;
   // A fill in its own border colour closes every pixel it paints, so it needs no marker.
   const bool self_bounded = fill == border;
-  const FillBounds bounds(border_color, self_bounded ? border_color : kFillMarker);
-  const RowRange reached = MarkFillRuns(x, y, bounds, !self_bounded);
+  const auto fill_color = static_cast<uint8_t>(fill);
+  const FillBounds bounds(fill_color, border_color, self_bounded ? border_color : kFillMarker);
+  const RowSet changed = MarkFillRuns(x, y, bounds, !self_bounded);
   for (const FillRun& run : fill_runs_) {
-    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, static_cast<uint8_t>(fill),
-              run.end - run.left);
+    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, fill_color, run.end - run.left);
   }
-  TouchRows(reached.top, reached.bottom);
+  TouchRows(changed);
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.
 void Picture::Circle(int cx, int cy, int radius, int color) {
-  changed_ = true;
   if (radius < 0) return;
   int x = radius;
   int y = 0;

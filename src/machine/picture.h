@@ -1,7 +1,10 @@
 // The 640 x 480 picture of palette indices and the drawing primitives that paint it.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +19,59 @@ using PixelArray = std::array<uint8_t, kPixelCount>;
 // A one in each of a word's eight bytes: times a byte, that byte eight times over.
 inline constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
+// A set of the picture's rows, one bit each: the rows a copy has yet to show.
+class RowSet {
+ public:
+  static RowSet All() {
+    RowSet all;
+    all.Add(0, kScreenHeight - 1);
+    return all;
+  }
+  void Add(int y) { words_[y / 64] |= uint64_t{1} << (y % 64); }
+  // Rows y1 to y2, y1 <= y2: a mask for each word they reach.
+  void Add(int y1, int y2) {
+    for (int word = y1 / 64; word <= y2 / 64; ++word) {
+      const int low = std::max(y1 - word * 64, 0);
+      const int high = std::min(y2 - word * 64, 63);
+      words_[word] |= (~uint64_t{0} >> (63 - high)) & (~uint64_t{0} << low);
+    }
+  }
+  bool Has(int y) const { return (words_[y / 64] >> (y % 64) & 1) != 0; }
+  bool Empty() const {
+    for (const uint64_t word : words_) {
+      if (word != 0) return false;
+    }
+    return true;
+  }
+  RowSet& operator|=(const RowSet& other) {
+    for (std::size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
+    return *this;
+  }
+  bool operator==(const RowSet&) const = default;
+  // Calls `run(first, last)` for every run of neighbouring rows in the set, from the top.
+  template <typename Run>
+  void ForEachRun(Run run) const {
+    int y = 0;
+    while (y < kScreenHeight) {
+      // Words with no row in them are passed over whole.
+      const uint64_t ahead = words_[y / 64] >> (y % 64);
+      if (ahead == 0) {
+        y = (y / 64 + 1) * 64;
+        continue;
+      }
+      y += std::countr_zero(ahead);
+      const int first = y;
+      while (y + 1 < kScreenHeight && Has(y + 1)) ++y;
+      run(first, y);
+      // The row after the run is not in the set.
+      y += 2;
+    }
+  }
+
+ private:
+  std::array<uint64_t, (kScreenHeight + 63) / 64> words_{};
+};
+
 // Every public primitive clips once at its top: pixels off the screen are skipped, never wrapped.
 class Picture {
  public:
@@ -23,18 +79,27 @@ class Picture {
 
   uint8_t At(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
   const PixelArray& pixels() const { return pixels_; }
+  // For a caller that writes pixels itself and marks the rows it changed.
   uint8_t* Row(int y) { return &pixels_[y * kScreenWidth]; }
 
-  // Whether anything was drawn since the last call; a host copies only a picture that changed.
-  bool TakeChanged();
-  void MarkChanged() { changed_ = true; }
+  // The rows that changed since the last call, which takes them: a copy needs to show only those.
+  // A drawing call that writes a pixel's own value changes nothing. A new picture counts as
+  // changed everywhere, since no copy has shown it yet.
+  RowSet TakeChangedRows();
+  bool HasChangedRows() const { return !changed_rows_.Empty(); }
+  // How many times the picture has changed so far: a pass that leaves it as it found it changes
+  // nothing.
+  uint64_t changes() const { return changes_; }
+  // Rows y1 to y2 (on the screen, y1 <= y2) were changed by a caller that keeps its own account of
+  // what it drew there (the text grid's glyphs).
+  void MarkRowsChanged(int y1, int y2);
 
   // Each 16-pixel band of rows (one text row) counts the drawing that may have changed it, so the
   // text grid can tell that a cell still shows the glyph it printed there.
   static constexpr int kBandHeight = 16;
   static constexpr int kBands = kScreenHeight / kBandHeight;
   uint32_t BandVersion(int band) const { return band_versions_[band]; }
-  // Rows y1 to y2 (on the screen, y1 <= y2) may have changed.
+  // Rows y1 to y2 (on the screen, y1 <= y2) changed, and with them whatever was printed there.
   void TouchRows(int y1, int y2);
 
   void Fill(int color);
@@ -51,13 +116,26 @@ class Picture {
   void FloodFill(int x, int y, int fill, int border);
   // A closed, 8-connected outline of the radius, so a fill seeded inside stays inside.
   void Circle(int cx, int cy, int radius, int color);
+  // Rows `from` to `from + count - 1` move up to row `to` (to < from); the rows they leave keep
+  // their pixels. Rows on the screen only.
+  void MoveRowsUp(int to, int from, int count);
 
  private:
-  // Callers clip.
-  void Span(int x1, int x2, int y, uint8_t color);
+  // Callers clip. Whether any pixel changed.
+  bool Span(int x1, int x2, int y, uint8_t color);
+  bool Put(int x, int y, uint8_t color);
+  // The rows changed, and whatever was printed on them.
+  void TouchRows(const RowSet& rows);
+  class ChangedRuns;
+  void TouchRow(int y) {
+    changed_rows_.Add(y);
+    ++band_versions_[y / kBandHeight];
+    ++changes_;
+  }
 
   PixelArray pixels_{};
-  bool changed_ = true;
+  RowSet changed_rows_ = RowSet::All();
+  uint64_t changes_ = 0;
   std::array<uint32_t, kBands> band_versions_{};
 
   // The flood fill's work list and the runs it painted, kept to spare allocations.
@@ -72,18 +150,15 @@ class Picture {
 
   // What the fill tells apart: the pixels it may still paint from the border and its own runs.
   struct FillBounds;
-  // The rows a fill reached.
-  struct RowRange {
-    int top, bottom;
-  };
   // Marks every run the fill reaches from the seed, and keeps the runs to paint where the
-  // marker is not already the fill's colour. Callers clip.
-  [[gnu::always_inline]] inline RowRange MarkFillRuns(int x, int y, FillBounds bounds,
-                                                      bool keep_runs);
+  // marker is not already the fill's colour; the rows where the fill changes a pixel. Callers
+  // clip.
+  [[gnu::always_inline]] inline RowSet MarkFillRuns(int x, int y, FillBounds bounds,
+                                                    bool keep_runs);
   // Marks the runs of one row under a run painted beside it, and adds the rows beside them. The
   // fill's inner loop: inlined into it.
   [[gnu::always_inline]] inline void ExploreFillRow(const FillWork& work, FillBounds bounds,
-                                                    bool keep_runs, RowRange& reached);
+                                                    bool keep_runs, RowSet& changed);
 };
 
 }  // namespace korvela

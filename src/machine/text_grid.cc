@@ -58,9 +58,8 @@ void TextGrid::ClearScreen() {
 
 void TextGrid::ClearRow(int row) {
   row = std::clamp(row, 1, kTextRows);
-  std::memset(picture_.Row((row - 1) * kCellHeight), background_, kScreenWidth * kCellHeight);
-  picture_.MarkChanged();
-  picture_.TouchRows((row - 1) * kCellHeight, row * kCellHeight - 1);
+  picture_.FilledBox(0, (row - 1) * kCellHeight, kScreenWidth - 1, row * kCellHeight - 1,
+                     background_);
 }
 
 void TextGrid::SetColor(int foreground, int background) {
@@ -102,11 +101,8 @@ void TextGrid::LineBreak() {
   if (row_ < kLastScrollingRow) {
     ++row_;
   } else if (row_ == kLastScrollingRow) {
-    const int row_bytes = kScreenWidth * kCellHeight;
-    std::memmove(picture_.Row(0), picture_.Row(kCellHeight), row_bytes * (kLastScrollingRow - 1));
-    std::memset(picture_.Row((kLastScrollingRow - 1) * kCellHeight), background_, row_bytes);
-    picture_.MarkChanged();
-    picture_.TouchRows(0, kLastScrollingRow * kCellHeight - 1);
+    picture_.MoveRowsUp(0, kCellHeight, (kLastScrollingRow - 1) * kCellHeight);
+    ClearRow(kLastScrollingRow);
   }
 }
 
@@ -121,11 +117,19 @@ void TextGrid::PutGlyph(unsigned char character) {
   const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
   uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column_ - 1) * kCellWidth;
   const auto& masks = GlyphMasks()[character];
+  // The glyph rows that change, as a bit each: only those count as changed.
+  uint32_t changed = 0;
   for (int glyph_row = 0; glyph_row < kCellHeight; ++glyph_row) {
     const uint64_t pixels = (foreground & masks[glyph_row]) | (background & ~masks[glyph_row]);
-    std::memcpy(cell + glyph_row * kScreenWidth, &pixels, sizeof pixels);
+    uint8_t* at = cell + glyph_row * kScreenWidth;
+    uint64_t old;
+    std::memcpy(&old, at, sizeof old);
+    changed |= static_cast<uint32_t>(old != pixels) << glyph_row;
+    std::memcpy(at, &pixels, sizeof pixels);
   }
-  picture_.MarkChanged();
+  if (changed == 0) return;
+  const int top = (row_ - 1) * kCellHeight;
+  picture_.MarkRowsChanged(top + std::countr_zero(changed), top + 31 - std::countl_zero(changed));
 }
 
 }  // namespace korvela

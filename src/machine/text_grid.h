@@ -65,7 +65,8 @@ class TextGrid {
 
  private:
   void LineBreak();
-  // Callers skip a glyph that would change no pixel.
+  // Callers skip a glyph that is known to be there already; rows showing it already stay as they
+  // are.
   void PutGlyph(unsigned char character);
 
   // What each cell was last printed with (the character and colours) and the version of its band

@@ -1,5 +1,5 @@
-# The checks of the paced game: the passes still seen as they are drawn, the hidden window, and
-# no window at all without a display.
+# The checks of the paced game: the passes still seen as they are drawn, the hidden window, the
+# title menu's still picture, and no window at all without a display.
 # shellcheck shell=bash
 
 # In exploration: 15 screenshots of the steady view differ, and together they show it settled.
@@ -44,6 +44,45 @@ check_look() {
   grep -q 'window seen' "$trace" || fail "the window did not see itself shown again"
   walk Right
   expect_picture shown_again "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
+# The title menu draws the same pixels pass after pass: after its first picture the window
+# presents nothing (counted in the trace) and the game rests until a key, which moves the
+# highlight at once. Minimised and restored, the window shows the picture it kept. Minimising is
+# the window manager's, so openbox runs here.
+check_still() {
+  start_x 1280x960
+  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+  start_game
+  expect_picture title "$title_tokens"
+  local before after
+  before=$(trace_count ' present [0-9]+ rows')
+  sleep 3
+  after=$(trace_count ' present [0-9]+ rows')
+  ((after == before)) || fail "the still title menu presented $((after - before)) times in 3 s"
+  note "left alone for 3 s after its first picture ($before presents), the title menu presented" \
+    "nothing"
+  type_keys 20 Down
+  sleep 0.1
+  expect_picture moved "Down polls:2"
+  local rows
+  rows=$(grep -oE 'present [0-9]+ rows' "$trace" | tail -n +$((after + 1)) | head -n 1)
+  note "Down moved the highlight at once; the copy showing it: $rows"
+
+  xdotool windowminimize --sync "$game_window" || fail "cannot minimise the window"
+  sleep 0.3
+  grep -q 'window unseen' "$trace" || fail "the window did not see itself minimised"
+  xdotool windowactivate --sync "$game_window" || fail "cannot restore the window"
+  sleep 0.3
+  grep -q 'window seen' "$trace" || fail "the window did not see itself restored"
+  expect_picture restored "Down polls:2"
+  note "minimised and restored, the window shows its picture again"
   close_window
   wait_for_end 1000
   expect_status 0

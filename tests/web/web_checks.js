@@ -112,7 +112,8 @@ const checks = {
   },
 
   async hidden_page(game) {
-    // A page that cannot be seen takes no copies; it shows the game again when it comes back.
+    // A page that cannot be seen takes no copies, not even of a key's pass; it shows the game
+    // again when it comes back, with what the key changed meanwhile.
     const hide = (hidden) => game.page.evaluate((value) => {
       Object.defineProperty(document, 'hidden', { value, configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
@@ -121,13 +122,29 @@ const checks = {
     await hide(true);
     await sleep(100);
     const before = game.copies().length;
+    await game.type(['ArrowDown']);
     await sleep(1000);
     if (game.copies().length !== before) fail('a hidden page took copies');
     await hide(false);
+    await game.waitFor(() => game.copies().length > before, 'a copy once the page was shown');
     await sleep(kSettleMs);
-    if (game.copies().length < before + 5) fail('the page took no copies once it was shown');
-    await game.expectPicture('shown_again');
-    note('a hidden page takes no copies for a second, and takes them again once shown');
+    game.expectSeenBefore(await game.expectPicture('shown_again'));
+    note('a hidden page takes no copies for a second, and shows the game again once shown');
+  },
+
+  async title_rests(game) {
+    // The title menu draws the same pixels pass after pass: after its first picture the page
+    // takes no copy at all, and a Down then moves the highlight at once.
+    await sleep(kSettleMs);
+    const before = game.copies().length;
+    await sleep(3000);
+    if (game.copies().length !== before) {
+      fail(`the still title menu took ${game.copies().length - before} copies in 3 s`);
+    }
+    await game.type(['ArrowDown'], 0);
+    await game.waitFor(() => game.copies().length > before, 'a copy after Down');
+    game.expectSeenBefore(await game.expectPicture('moved'));
+    note(`no copy in 3 s of the title menu after its first ${before}; Down was shown at once`);
   },
 
   async highlight_moved(game) {

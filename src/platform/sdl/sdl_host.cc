@@ -23,10 +23,11 @@ bool SdlHost::WakeWindow(Uint32 event_type) {
 }
 
 bool SdlHost::HandOver(Picture& picture) {
-  if (!picture.TakeChanged()) return false;
+  const RowSet rows = shown_.TakeChanges(picture);
+  if (rows.Empty()) return false;
   // The window takes the copy at its next present by itself: waking it with an event would make
   // the game thread wait on the event queue and the display while the window draws.
-  exchange_.Give(picture);
+  exchange_.Give(picture, rows);
   const uint64_t keys = loop_.keys_finished();
   if (keys != keys_in_copies_) {
     keys_in_copies_ = keys;

@@ -14,6 +14,7 @@
 #include "hosting/key_input.h"
 #include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
+#include "hosting/shown_picture.h"
 #include "hosting/trace.h"
 #include "hosting/wakeup.h"
 #include "machine/host.h"
@@ -75,6 +76,7 @@ class SdlHost : public Host, private PacedLoop::Platform {
   KeyBuffer keys_;
   Wakeup wakeup_;
   KeyInput input_{keys_, trace_, &wakeup_};  // main thread only
+  ShownPicture shown_;                       // game thread only
   CopyExchange exchange_{PixelOrder::kArgb8888};
   CopySchedule schedule_;
   PacedLoop loop_;  // game thread only

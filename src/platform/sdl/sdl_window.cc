@@ -97,7 +97,7 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   SDL_ShowWindow(window_);
-  Present();
+  Present(RowSet::All());
   if (trace_.enabled()) {
     trace_.Line(SDL_GetTicks64(), "window " + std::to_string(scale * kScreenWidth) + " x " +
                                       std::to_string(scale * kScreenHeight) +
@@ -193,8 +193,9 @@ void SdlWindow::PresentCopies(SdlHost& host) {
 }
 
 bool SdlWindow::TakeAndPresent(SdlHost& host) {
-  if (!host.exchange().TakeFresh(pixels_)) return false;
-  Present();
+  RowSet rows;
+  if (!host.exchange().TakeFresh(pixels_, rows)) return false;
+  Present(rows);
   return true;
 }
 
@@ -228,6 +229,12 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       } else {
         HandleWindowEvent(event.window, host);
       }
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // A renderer may lose its textures' pixels with its device: the texture takes the whole
+      // copy again, since copies bring only their changed rows.
+      Present(RowSet::All());
       return;
     default:
       if (gamepads_.Handle(event, EventTime(event.common.timestamp), host.input())) return;
@@ -365,9 +372,15 @@ void SdlWindow::ToggleFullscreen() {
   Redraw();
 }
 
-void SdlWindow::Present() {
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPitch);
+void SdlWindow::Present(const RowSet& rows) {
+  int count = 0;
+  rows.ForEachRun([&](int first, int last) {
+    const SDL_Rect band{0, first, kScreenWidth, last - first + 1};
+    SDL_UpdateTexture(texture_, &band, pixels_.data() + first * kScreenWidth, kPitch);
+    count += band.h;
+  });
   Redraw();
+  if (trace_.enabled()) trace_.Line(SDL_GetTicks64(), "present " + std::to_string(count) + " rows");
 }
 
 void SdlWindow::Redraw() {

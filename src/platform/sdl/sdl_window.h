@@ -73,8 +73,9 @@ class SdlWindow {
   // A window made larger than the largest size it takes is made that size again, unseen.
   bool ShrinkIfTooLarge();
 
-  // Puts the pixels into the texture and presents them.
-  void Present();
+  // Puts the rows of the pixels that changed into the texture and presents it. The texture keeps
+  // the rest from the copies before.
+  void Present(const RowSet& rows);
   // Shows the texture again, after an expose or a change of size.
   void Redraw();
 

@@ -265,9 +265,10 @@ Module.korvelaPage = (function () {
       running = true;
       return tracing;
     },
-    present(rgba, checkpoint) {
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+    // The rows from `top` on, whole, that changed since the last copy; the canvas keeps the rest.
+    present(rgba, top, checkpoint) {
+      image.data.set(rgba, top * kWidth * 4);
+      context.putImageData(image, 0, 0, 0, top, kWidth, rgba.length / (kWidth * 4));
       lastCopy = checkpoint;
     },
     // Ends after `ms`, or at once when a key arrives. A rest of no time is still a turn of the

@@ -10,8 +10,11 @@
 #include "platform/web/dom_keys.h"
 
 // The page's side, in page.js: these only pass the call on to it.
-EM_JS(void, korvela_page_present, (const uint32_t* rgba, double checkpoint),
-      { Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), checkpoint); });
+// The rows `top` to `top + count - 1` of the whole picture's pixels at `rgba`.
+EM_JS(void, korvela_page_present, (const uint32_t* rgba, int top, int count, double checkpoint), {
+  Module.korvelaPage.present(HEAPU8.subarray(rgba + top * 2560, rgba + (top + count) * 2560), top,
+                             checkpoint);
+});
 EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.rest(ms); });
 EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
             { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
@@ -109,9 +112,16 @@ void WebHost::GameEnded(Picture& last_picture) noexcept {
 PaceTime WebHost::Now() { return PageNow(); }
 
 bool WebHost::HandOver(Picture& picture) {
-  if (!picture.TakeChanged()) return false;
-  ConvertPixels(picture.pixels(), rgba_.data(), PixelOrder::kRgbaBytes);
-  korvela_page_present(rgba_.data(), static_cast<double>(checkpoints_));
+  const RowSet rows = shown_.TakeChanges(picture);
+  if (rows.Empty()) return false;
+  // Only the rows that changed go to the canvas, which keeps the rest.
+  rows.ForEachRun([&](int first, int last) {
+    const int at = first * kScreenWidth;
+    const int count = last - first + 1;
+    ConvertPixels(picture.pixels().data() + at, count * kScreenWidth, rgba_.data() + at,
+                  PixelOrder::kRgbaBytes);
+    korvela_page_present(rgba_.data(), first, count, static_cast<double>(checkpoints_));
+  });
   trace_.Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints_));
   return true;
 }

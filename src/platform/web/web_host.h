@@ -13,6 +13,7 @@
 #include "hosting/pacing.h"
 #include "hosting/pad_keys.h"
 #include "hosting/pc_keyboard.h"
+#include "hosting/shown_picture.h"
 #include "hosting/trace.h"
 #include "machine/host.h"
 
@@ -74,6 +75,8 @@ class WebHost : public Host, private PacedLoop::Platform {
   PacedLoop loop_;
   // The picture the game is drawing, while it draws; for the report's picture.
   Picture* picture_ = nullptr;
+  // The picture as the canvas shows it, and in the canvas's pixels.
+  ShownPicture shown_;
   std::vector<uint32_t> rgba_;
   uint64_t checkpoints_ = 0;
   bool in_checkpoint_ = false;
