@@ -125,10 +125,7 @@ check_scale() {
 # window of the scale asked for, and back.
 check_start_fullscreen() {
   start_x 1280x960
-  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
+  start_window_manager
   start_game "$KORVELA" --window --fullscreen
   sleep 0.3
   local x y w h

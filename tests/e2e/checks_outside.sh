@@ -20,6 +20,20 @@ start_game_as() {
   await_game_window
 }
 
+# The game still plays: a step east and back, and it is still there.
+plays_on() {
+  type_keys 30 Right Left
+  sleep 0.3
+  still_running
+}
+
+# SIGTERM ends the game in order within two seconds.
+ends_on_sigterm() {
+  kill -TERM "$game_pid"
+  wait_for_end 2000
+  expect_status 0
+}
+
 # With standard error closed, the display's connection must not take its number, where the first
 # line meant for standard error (the trace, the scale notice) would go into the display's stream
 # and hang the window for good; a pipe with no reader loses the trace and nothing else; and a
@@ -40,12 +54,8 @@ check_standard_error() {
     fi
     unset KORVELA_TRACE
     enter_phase exploration
-    type_keys 30 Right Left
-    sleep 0.3
-    still_running
-    kill -TERM "$game_pid"
-    wait_for_end 2000
-    expect_status 0
+    plays_on
+    ends_on_sigterm
     if [[ $how == stderr-file ]] && grep -q '^trace: ' "$trace"; then
       fail "$what wrote the trace: $(head -n 3 "$trace")"
     fi
@@ -97,12 +107,8 @@ check_huge_window() {
   local x y w h
   read -r x y w h < <(window_geometry)
   ((w <= 5120 && h <= 3840)) || fail "the window stays ${w} x ${h}"
-  type_keys 30 Right Left
-  sleep 0.3
-  still_running
-  kill -TERM "$game_pid"
-  wait_for_end 2000
-  expect_status 0
+  plays_on
+  ends_on_sigterm
   note "resized to 32767 x 32767: played on at ${w} x ${h}, then ended with 0"
 }
 
@@ -116,9 +122,7 @@ check_fullscreen_storm() {
   for ((i = 0; i < 200; i++)); do presses+=(alt+Return); done
   # Apart as a player's fingers would be: each press comes while the switch before is waiting.
   type_keys 10 "${presses[@]}"
-  kill -TERM "$game_pid"
-  wait_for_end 2000
-  expect_status 0
+  ends_on_sigterm
   note "200 Alt+Enter, then SIGTERM: status 0 ($(trace_count 'fullscreen (on|off)$') switches)"
 }
 
@@ -145,9 +149,7 @@ check_stall() {
   still_running
   local after=$(($(trace_count 'key 0 77') - at_stop))
   ((after <= 1)) || fail "$after steps after the stop: $(grep 'key 0 77' "$trace" | tail -n 3)"
-  kill -TERM "$game_pid"
-  wait_for_end 2000
-  expect_status 0
+  ends_on_sigterm
   note "Right held through a stop of 1.5 s, released during it: $after steps after it"
 }
 

@@ -55,10 +55,7 @@ check_look() {
 # the window manager's, so openbox runs here.
 check_still() {
   start_x 1280x960
-  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
+  start_window_manager
   start_game
   expect_picture title "$title_tokens"
   local before after

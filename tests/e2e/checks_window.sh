@@ -153,10 +153,7 @@ switch_back_to_window() {
 check_fullscreen() {
   start_x 1280x960
   # Fullscreen is the window manager's to grant: SDL asks for it by _NET_WM_STATE.
-  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
-  openbox --sm-disable >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  sleep 0.5
+  start_window_manager
   start_game
   local x y w h
   type_keys 20 alt+Return

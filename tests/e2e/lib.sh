@@ -116,6 +116,15 @@ start_x() {
   unset WAYLAND_DISPLAY
 }
 
+# start_window_manager: runs openbox on the X server, for what only a window manager grants
+# (fullscreen, minimising); the cleanup ends it.
+start_window_manager() {
+  command -v openbox >/dev/null || fail "openbox is missing (tools/setup.sh installs it)"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+}
+
 # start_game [PROGRAM [ARGUMENT...]]: starts the game with its trace on, waits for its window and
 # gives it the focus. SIGINT is set back to its default, which a background job otherwise lacks.
 start_game() {
