@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <vector>
 
 #include "hosting/scripted_host.h"
 #include "machine/screen_services.h"
@@ -83,6 +84,33 @@ TEST(ServicesTest, AKeyHeldUntilACheckpointArrivesThere) {
   EXPECT_EQ(screen.PollKey(), "");
   EXPECT_EQ(screen.PollKey(), kUpText);
   EXPECT_EQ(host.checkpoints(), 3u);
+}
+
+// A host that asks for a look at every 64th drawing call gets one there, and at every poll and
+// wait; every call counts as a checkpoint.
+TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
+  class LookCounter : public Host {
+   public:
+    LookCounter() : Host(64) {}
+    KeyBuffer& Keys() override { return keys_; }
+    void Idle() override {}
+    ErrorAnswer AskErrorReport(const ErrorReport&) override { return ErrorAnswer::kYes; }
+    std::vector<ServiceCall> looks;
+
+   private:
+    void Look(Picture&, ServiceCall call) override { looks.push_back(call); }
+    KeyBuffer keys_;
+  } host;
+  ScreenServices screen(host);
+  for (int i = 0; i < 640; ++i) screen.Dot(1, 1, 2);
+  EXPECT_EQ(host.looks, std::vector<ServiceCall>(10, ServiceCall::kDraw));
+  screen.PollKey();
+  for (int i = 0; i < 63; ++i) screen.Dot(1, 1, 2);
+  EXPECT_EQ(host.looks.size(), 11u);
+  EXPECT_EQ(host.looks.back(), ServiceCall::kPoll);
+  screen.Dot(1, 1, 2);
+  EXPECT_EQ(host.looks.size(), 12u);
+  EXPECT_EQ(host.checkpoints(), 640u + 1 + 64);
 }
 
 TEST(ServicesTest, AWaitGoesOnToACheckpointThatEndsIt) {

@@ -53,12 +53,12 @@ class PacedLoopTest : public testing::Test {
     loop.emplace(platform, pacing, schedule, keys, repeats);
     return *loop;
   }
-  // Draws at `at`, through as many drawing calls as it takes the loop to look at the clock; the
-  // first changes a pixel unless `changing` is false.
+  // Draws at `at` up to a drawing call that the host looks at; the drawing changes a pixel unless
+  // `changing` is false.
   void Draw(PaceTime at, bool changing = true) {
     platform.now = at;
     if (changing) picture.Dot(1, 1, picture.At(1, 1) ^ 1);
-    for (int i = 0; i < Pacer::kCallsPerLook; ++i) loop->Checkpoint(picture, ServiceCall::kDraw);
+    loop->Checkpoint(picture, ServiceCall::kDraw);
   }
   void Poll(PaceTime at) {
     platform.now = at;
@@ -90,11 +90,12 @@ TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
   // Due at this poll, with nothing drawn since the last copy: the game runs on to draw.
   Poll(milliseconds(100));
   EXPECT_EQ(platform.log, (Log{"nothing new 100000"}));
-  // The first drawing call after it sends the owed copy, without waiting for a look.
+  // The next look after something was drawn sends the owed copy, and rests until the next
+  // run-up.
   platform.now = milliseconds(101);
   picture.Dot(2, 2, 7);
   loop->Checkpoint(picture, ServiceCall::kDraw);
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000"}));
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000", "rest 132800"}));
 }
 
 // A pass that changed no pixel, with every change before it copied and no key waiting, is the

@@ -223,14 +223,6 @@ TEST_F(PacerTest, APassIsTimedBetweenPollsWithoutItsRests) {
   EXPECT_EQ(pacer.pass(), us(300));
 }
 
-TEST_F(PacerTest, LooksAtTheClockEverySoManyDrawingCalls) {
-  int looks = 0;
-  for (int i = 0; i < 10 * Pacer::kCallsPerLook; ++i) looks += pacer.TimeToLook(ServiceCall::kDraw);
-  EXPECT_EQ(looks, 10);
-  EXPECT_TRUE(pacer.TimeToLook(ServiceCall::kPoll));
-  EXPECT_TRUE(pacer.TimeToLook(ServiceCall::kWait));
-}
-
 // A page has no thread presenting on a clock of its own: the game gives every copy itself, on a
 // grid of whole intervals from the first, which is due at once.
 TEST(GridScheduleTest, TheCopiesKeepTheirPaceHoweverLateALookComes) {

@@ -84,9 +84,10 @@ class HookedHost : public ScriptedHost {
  public:
   std::function<void(const Picture&, ServiceCall)> hook;
 
-  void Checkpoint(Picture& picture, ServiceCall call) override {
+ private:
+  void Look(Picture& picture, ServiceCall call) override {
     if (hook) hook(picture, call);
-    ScriptedHost::Checkpoint(picture, call);
+    ScriptedHost::Look(picture, call);
   }
 };
 

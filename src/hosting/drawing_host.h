@@ -2,20 +2,25 @@
 // measuring the game's own work.
 #pragma once
 
+#include <limits>
+
 #include "machine/host.h"
 
 namespace korvela {
 
 // No keys arrive, no copy is ever wanted, nothing closes, and a report is answered Yes, so play
-// goes on. Its checkpoint does nothing: measurements see only the game's work.
+// goes on. It never looks at a drawing call: measurements see only the game's work.
 class DrawingOnlyHost : public Host {
  public:
+  DrawingOnlyHost() : Host(std::numeric_limits<int>::max()) {}
+
   KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture& /*picture*/, ServiceCall /*call*/) override {}
   void Idle() override {}
   ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override { return ErrorAnswer::kYes; }
 
  private:
+  void Look(Picture& /*picture*/, ServiceCall /*call*/) override {}
+
   KeyBuffer keys_;
 };
 

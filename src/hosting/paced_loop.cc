@@ -28,8 +28,6 @@ void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
       pacer_.CountPoll(keys_.TakeCount());
     }
   }
-  // The clock is a call of its own, and a map pass makes thousands of checkpoints.
-  if (!pacer_.TimeToLook(call)) return;
   if (paced) {
     Look(picture, call);
   } else if (pacer_.TakeCopy(platform_.Now(), schedule_) && !platform_.HandOver(picture)) {

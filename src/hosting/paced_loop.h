@@ -38,7 +38,8 @@ class PacedLoop {
             KeyInput* repeats = nullptr)
       : platform_(platform), pacing_(pacing), schedule_(schedule), keys_(keys), repeats_(repeats) {}
 
-  // At the top of every service call and inside every wait.
+  // At the host's looks: every poll and every turn of a wait, and every so many drawing calls
+  // (Pacer::kCallsPerLook).
   void Checkpoint(Picture& picture, ServiceCall call);
   // Inside a wait, between its checkpoints: nothing is drawn, so it rests until the copy it heads
   // for, or as long as any rest while the screen cannot be seen.

@@ -84,15 +84,9 @@ PaceDecision DecidePace(const PaceInputs& in);
 // itself, how long each run-up lasts. Used on the game thread only.
 class Pacer {
  public:
-  // A look costs a clock reading, and a map pass makes thousands of service calls: drawing
-  // calls look only every so many. Polls and waits always look.
+  // A look costs a clock reading, and a map pass makes thousands of service calls: the hosts
+  // look at drawing calls only every so many. Polls and waits always look.
   static constexpr int kCallsPerLook = 64;
-  bool TimeToLook(ServiceCall call) {
-    if (call != ServiceCall::kDraw) return true;
-    if (--calls_to_look_ > 0) return false;
-    calls_to_look_ = kCallsPerLook;
-    return true;
-  }
 
   // The key buffer as a look sees it: keys waiting, and how many were ever taken.
   struct Keys {
@@ -145,7 +139,6 @@ class Pacer {
   uint64_t keys_finished() const { return keys_at_poll_; }
 
  private:
-  int calls_to_look_ = kCallsPerLook;
   // The keys taken before the last poll. One taken since is being drawn: its pass runs on.
   uint64_t keys_at_poll_ = 0;
   // Polls to run to after a wait: what the wait's end leads to is drawn at once, as a key's step

@@ -43,8 +43,7 @@ ScriptedHost& ScriptedHost::Answer(ErrorAnswer answer) {
   return *this;
 }
 
-void ScriptedHost::Checkpoint(Picture&, ServiceCall call) {
-  ++checkpoints_;
+void ScriptedHost::Look(Picture&, ServiceCall call) {
   Advance(call == ServiceCall::kWait);
   // The poll that reaches this checkpoint completes after it.
   if (call == ServiceCall::kPoll) ++polls_;
@@ -67,7 +66,7 @@ void ScriptedHost::Advance(bool in_wait) {
     } else if (std::holds_alternative<WaitForWait>(action)) {
       if (!in_wait) return;
     } else if (const auto* at = std::get_if<WaitCheckpoint>(&action)) {
-      if (checkpoints_ < at->number) return;
+      if (checkpoints() < at->number) return;
     } else {
       CloseGame();
     }

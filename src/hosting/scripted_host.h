@@ -34,20 +34,22 @@ class ScriptedHost : public Host {
   ScriptedHost& Answer(ErrorAnswer answer);
 
   KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture& picture, ServiceCall call) override;
   void Idle() override;
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
   // Keeps a copy of the last picture, which a test can look at after the game.
   void GameEnded(Picture& last_picture) noexcept override;
 
   int polls() const { return polls_; }
-  uint64_t checkpoints() const { return checkpoints_; }
   bool ran_dry() const { return ran_dry_; }
   // Whether the run ended by the script closing the game, rather than by the game itself.
   bool closed() const { return closed_; }
   const std::vector<ErrorReport>& reports() const { return reports_; }
   // The picture as the game left it; none before the game has ended.
   const Picture* last_picture() const { return last_picture_.get(); }
+
+ protected:
+  // At every checkpoint, drawing calls too: the script counts them all.
+  void Look(Picture& picture, ServiceCall call) override;
 
  private:
   struct TypeKey {
@@ -74,7 +76,6 @@ class ScriptedHost : public Host {
   std::vector<ErrorReport> reports_;
   std::unique_ptr<Picture> last_picture_;
   int polls_ = 0;
-  uint64_t checkpoints_ = 0;
   int polls_at_hold_ = -1;
   bool ran_dry_ = false;
   bool closed_ = false;

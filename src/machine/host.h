@@ -2,6 +2,7 @@
 // answers to the error report, and the order to close.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,10 +49,19 @@ class Host {
   virtual ~Host() = default;
 
   virtual KeyBuffer& Keys() = 0;
-  // Runs on the game thread at the top of every service call and inside every wait: hands over
-  // a copy of the picture when its time comes, lets the game rest, and throws ProgramEnd when the
-  // program must close.
-  virtual void Checkpoint(Picture& picture, ServiceCall call) = 0;
+  // Runs on the game thread at the top of every service call and inside every wait. A map pass
+  // makes thousands of drawing calls, and most of them pass with a count: the host looks at every
+  // poll and wait, and at every so many drawing calls, as many as it asked for.
+  void Checkpoint(Picture& picture, ServiceCall call) {
+    ++checkpoints_;
+    if (call == ServiceCall::kDraw) {
+      if (--draws_before_look_ > 0) return;
+      draws_before_look_ = draws_per_look_;
+    }
+    Look(picture, call);
+  }
+  // The checkpoints reached so far: one for every service call and every turn of a wait.
+  uint64_t checkpoints() const { return checkpoints_; }
   // Inside a wait, between checkpoints: returns after a short while, or sooner when a key
   // arrives or the host wants something.
   virtual void Idle() = 0;
@@ -60,6 +70,19 @@ class Host {
   // The services end, and with them the picture: the host sees it once more as the game left
   // it. It lives no longer than this call, so a host that shows it afterwards keeps a copy.
   virtual void GameEnded(Picture& /*last_picture*/) noexcept {}
+
+ protected:
+  // A host that looks at every `draws_per_look`-th drawing call (1: at every one).
+  explicit Host(int draws_per_look = 1)
+      : draws_per_look_(draws_per_look), draws_before_look_(draws_per_look) {}
+  // The host's look at a checkpoint: hands over a copy of the picture when its time comes, lets
+  // the game rest, and throws ProgramEnd when the program must close.
+  virtual void Look(Picture& picture, ServiceCall call) = 0;
+
+ private:
+  const int draws_per_look_;
+  int draws_before_look_;
+  uint64_t checkpoints_ = 0;
 };
 
 }  // namespace korvela

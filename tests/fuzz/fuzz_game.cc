@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "game/game.h"
@@ -105,10 +106,10 @@ void TypeFor(KeyBuffer& keys, uint8_t byte) {
 // closes when the input is used up inside a wait.
 class FuzzHost : public Host {
  public:
-  explicit FuzzHost(Input& input) : input_(input) {}
+  // Nothing to do at a drawing call: it never looks at one.
+  explicit FuzzHost(Input& input) : Host(std::numeric_limits<int>::max()), input_(input) {}
 
   KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture&, ServiceCall) override {}
   void Idle() override {
     if (input_.empty()) throw ProgramEnd{0};
     TypeFor(keys_, input_.Next());
@@ -129,6 +130,7 @@ class FuzzHost : public Host {
   bool said_no() const { return said_no_; }
 
  private:
+  void Look(Picture&, ServiceCall) override {}
   Input& input_;
   KeyBuffer keys_;
   int reports_ = 0;

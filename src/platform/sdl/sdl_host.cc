@@ -7,7 +7,7 @@
 namespace korvela {
 
 SdlHost::SdlHost(Pacing pacing, Trace trace)
-    : trace_(std::move(trace)), loop_(*this, pacing, schedule_, keys_) {
+    : Host(Pacer::kCallsPerLook), trace_(std::move(trace)), loop_(*this, pacing, schedule_, keys_) {
   const Uint32 first = SDL_RegisterEvents(2);
   if (first != static_cast<Uint32>(-1)) {
     report_event_ = first;

@@ -30,7 +30,6 @@ class SdlHost : public Host, private PacedLoop::Platform {
 
   // Game thread.
   KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture& picture, ServiceCall call) override { loop_.Checkpoint(picture, call); }
   void Idle() override { loop_.Idle(); }
   // Hands the report to the main thread, which owns the message box, and blocks until it is
   // answered. Closing the window meanwhile ends the program as it does anywhere else.
@@ -63,6 +62,7 @@ class SdlHost : public Host, private PacedLoop::Platform {
   }
 
  private:
+  void Look(Picture& picture, ServiceCall call) override { loop_.Checkpoint(picture, call); }
   // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }
   bool HandOver(Picture& picture) override;

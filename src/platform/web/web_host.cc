@@ -68,7 +68,8 @@ std::optional<PadControl> StandardButton(int button) {
 
 }  // namespace
 
-WebHost::WebHost() : loop_(*this, Pacing::kPaced, schedule_, keys_, &input_), rgba_(kPixelCount) {
+WebHost::WebHost()
+    : Host(Pacer::kCallsPerLook), loop_(*this, Pacing::kPaced, schedule_, keys_, &input_), rgba_(kPixelCount) {
   // The first copy falls due at once, so the page shows a picture at once.
   schedule_.Publish(PageNow(), true);
 }
@@ -88,8 +89,7 @@ int WebHost::Run(const HostedGame& game) {
   return status;
 }
 
-void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
-  ++checkpoints_;
+void WebHost::Look(Picture& picture, ServiceCall call) {
   picture_ = &picture;
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
@@ -99,7 +99,7 @@ void WebHost::Checkpoint(Picture& picture, ServiceCall call) {
   // first copy after this checkpoint.
   if (loop_.keys_finished() != finished && keys_.Size() == 0) {
     trace_.Line(PageMilliseconds(emscripten_get_now()),
-                "key pass drawn at " + std::to_string(checkpoints_));
+                "key pass drawn at " + std::to_string(checkpoints()));
   }
   in_checkpoint_ = false;
 }
@@ -120,9 +120,9 @@ bool WebHost::HandOver(Picture& picture) {
     const int count = last - first + 1;
     ConvertPixels(picture.pixels().data() + at, count * kScreenWidth, rgba_.data() + at,
                   PixelOrder::kRgbaBytes);
-    korvela_page_present(rgba_.data(), first, count, static_cast<double>(checkpoints_));
+    korvela_page_present(rgba_.data(), first, count, static_cast<double>(checkpoints()));
   });
-  trace_.Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints_));
+  trace_.Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints()));
   return true;
 }
 

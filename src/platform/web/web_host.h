@@ -28,7 +28,6 @@ class WebHost : public Host, private PacedLoop::Platform {
   int Run(const HostedGame& game);
 
   KeyBuffer& Keys() override { return keys_; }
-  void Checkpoint(Picture& picture, ServiceCall call) override;
   void Idle() override { loop_.Idle(); }
   // Opens the page's modal report and waits for the answer; keys typed meanwhile go into the
   // key buffer.
@@ -49,6 +48,8 @@ class WebHost : public Host, private PacedLoop::Platform {
   void PadGone(int pad, double time);
 
  private:
+  // The paced loop's look, with the key lines' checkpoint and the trace of a key's pass drawn.
+  void Look(Picture& picture, ServiceCall call) override;
   // The paced loop's side of the page: its clock, the canvas, and yields until a key arrives.
   PaceTime Now() override;
   bool HandOver(Picture& picture) override;
@@ -58,7 +59,7 @@ class WebHost : public Host, private PacedLoop::Platform {
 
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
   // the game is inside it, the next one while it rests in a wait's Idle or the report.
-  uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints_ : checkpoints_ + 1; }
+  uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints() : checkpoints() + 1; }
   // The pad at `pad` in the page's list, met now or before; nothing past the list's usual length.
   PadKeys* Pad(int pad);
 
@@ -78,7 +79,6 @@ class WebHost : public Host, private PacedLoop::Platform {
   // The picture as the canvas shows it, and in the canvas's pixels.
   ShownPicture shown_;
   std::vector<uint32_t> rgba_;
-  uint64_t checkpoints_ = 0;
   bool in_checkpoint_ = false;
 };
 
