@@ -62,11 +62,36 @@ inline bool SetBytes(uint8_t* bytes, uint8_t value, int n) {
 // The value the flood fill marks its runs with while it works; the palette ends at 15.
 constexpr uint8_t kFillMarker = 0x10;
 
-// The nearest integer to numerator / denominator (denominator > 0), halves away from zero.
-int RoundedQuotient(int64_t numerator, int64_t denominator) {
-  if (numerator >= 0) return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
-  return -static_cast<int>((-2 * numerator + denominator) / (2 * denominator));
-}
+// The nearest integers to (start * steps + delta * i) / steps for i = 0, 1, 2 and on, halves
+// away from zero (steps > 0, |delta| <= steps). The quotient and its remainder move on by delta
+// at each step, by at most one whole step, so no step divides.
+class RoundedSteps {
+ public:
+  RoundedSteps(int start, int delta, int steps) : quotient_(start), delta_(delta), steps_(steps) {}
+
+  // A half rounds up above zero and down below it; the quotient (rounded down) tells the sign.
+  int Value() const {
+    const bool up = 2 * remainder_ > steps_ || (2 * remainder_ == steps_ && quotient_ >= 0);
+    return static_cast<int>(quotient_ + (up ? 1 : 0));
+  }
+  void Next() {
+    remainder_ += delta_;
+    if (remainder_ >= steps_) {
+      remainder_ -= steps_;
+      ++quotient_;
+    } else if (remainder_ < 0) {
+      remainder_ += steps_;
+      --quotient_;
+    }
+  }
+
+ private:
+  // The exact value is quotient_ + remainder_ / steps_, with 0 <= remainder_ < steps_.
+  int64_t quotient_;
+  int64_t remainder_ = 0;
+  const int64_t delta_;
+  const int64_t steps_;
+};
 
 }  // namespace
 
@@ -136,20 +161,33 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
     Dot(x1, y1, color);
     return;
   }
+  const auto c = static_cast<uint8_t>(color);
+  // A line along an axis is a span or a column, with nothing to round.
+  if (dy == 0) {
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
+    if (y1 >= 0 && y1 < kScreenHeight && left <= right && Span(left, right, y1, c)) TouchRow(y1);
+    return;
+  }
+  if (dx == 0) {
+    if (x1 < 0 || x1 >= kScreenWidth) return;
+    ChangedRuns changed(*this);
+    const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
+    for (int y = std::max(std::min(y1, y2), 0); y <= bottom; ++y) {
+      if (Put(x1, y, c)) changed.Add(y);
+    }
+    return;
+  }
   // Every point is rounded from the exact position on the line, so the pixels are the same
   // whichever end comes first.
   if (std::abs(dx) > std::abs(dy)) {
     const int sx = dx > 0 ? 1 : -1;
-    for (int i = 0; i <= steps; ++i) {
-      const int y = RoundedQuotient(int64_t{y1} * steps + int64_t{dy} * i, steps);
-      Dot(x1 + sx * i, y, color);
-    }
+    RoundedSteps y(y1, dy, steps);
+    for (int i = 0; i <= steps; ++i, y.Next()) Dot(x1 + sx * i, y.Value(), color);
   } else {
     const int sy = dy > 0 ? 1 : -1;
-    for (int i = 0; i <= steps; ++i) {
-      const int x = RoundedQuotient(int64_t{x1} * steps + int64_t{dx} * i, steps);
-      Dot(x, y1 + sy * i, color);
-    }
+    RoundedSteps x(x1, dx, steps);
+    for (int i = 0; i <= steps; ++i, x.Next()) Dot(x.Value(), y1 + sy * i, color);
   }
 }
 
@@ -191,16 +229,28 @@ void Picture::Box(int x1, int y1, int x2, int y2, int color) {
   if (box.OffScreen()) return;
   const auto c = static_cast<uint8_t>(color);
   ChangedRuns changed(*this);
-  // Each edge is drawn only where it lies on the screen itself.
-  for (int y = box.top; y <= box.bottom; ++y) {
-    bool row_changed = false;
-    if (y == box.y1 || y == box.y2) {
-      row_changed = Span(box.left, box.right, y, c);
-    } else {
-      if (box.x1 == box.left) row_changed = Put(box.x1, y, c);
-      if (box.x2 == box.right) row_changed = Put(box.x2, y, c) || row_changed;
+  // Each edge is drawn only where it lies on the screen itself: the top edge, the rows between
+  // with their side pixels, then the bottom edge, once for a box of one row.
+  if (box.top == box.y1 && Span(box.left, box.right, box.y1, c)) changed.Add(box.y1);
+  const int first = box.top == box.y1 ? box.y1 + 1 : box.top;
+  const int last = box.bottom == box.y2 ? box.y2 - 1 : box.bottom;
+  const bool left_shown = box.x1 == box.left;
+  const bool right_shown = box.x2 == box.right;
+  if (left_shown || right_shown) {
+    // Both side pixels are written without a test; where one side lies off the screen, the other
+    // is written twice.
+    const int left = left_shown ? box.x1 : box.x2;
+    const int right = right_shown ? box.x2 : box.x1;
+    for (int y = first; y <= last; ++y) {
+      uint8_t* row = Row(y);
+      const bool row_changed = ((row[left] ^ c) | (row[right] ^ c)) != 0;
+      row[left] = c;
+      row[right] = c;
+      if (row_changed) changed.Add(y);
     }
-    if (row_changed) changed.Add(y);
+  }
+  if (box.bottom == box.y2 && box.y2 != box.y1 && Span(box.left, box.right, box.y2, c)) {
+    changed.Add(box.y2);
   }
 }
 
@@ -214,16 +264,18 @@ void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
 }
 
 // What the fill tells apart: the pixels it may still paint (open) from the border colour and
-// the marker of the runs it has painted.
+// the marker of the runs it has painted, which is the border colour itself in a fill of its own
+// border colour.
+template <bool kSelfBounded>
 struct Picture::FillBounds {
-  FillBounds(uint8_t fill, uint8_t border, uint8_t marker)
+  FillBounds(uint8_t fill, uint8_t border)
       : fill(fill),
         border(border),
-        marker(marker),
+        marker(kSelfBounded ? border : kFillMarker),
         border_bytes(kEveryByte * border),
         marker_bytes(kEveryByte * marker) {}
 
-  bool Open(uint8_t pixel) const { return pixel != border && pixel != marker; }
+  bool Open(uint8_t pixel) const { return pixel != border && (kSelfBounded || pixel != marker); }
 
   // The first pixel at or right of the column that is not open, eight pixels at a time: the
   // lowest byte that a zero-byte mask flags is always a true match.
@@ -231,7 +283,8 @@ struct Picture::FillBounds {
     for (; column + 8 <= kScreenWidth; column += 8) {
       uint64_t word;
       std::memcpy(&word, line + column, sizeof word);
-      const uint64_t closed = ZeroBytes(word ^ border_bytes) | ZeroBytes(word ^ marker_bytes);
+      uint64_t closed = ZeroBytes(word ^ border_bytes);
+      if constexpr (!kSelfBounded) closed |= ZeroBytes(word ^ marker_bytes);
       if (closed != 0) return column + std::countr_zero(closed) / 8;
     }
     while (column < kScreenWidth && Open(line[column])) ++column;
@@ -245,7 +298,8 @@ struct Picture::FillBounds {
 // A work item (row, left, right, direction): the row before it, row - direction, was painted
 // from left to right; the row itself is to be explored. The bounds come as a copy of their own,
 // which the painting of pixels cannot change, so they stay in registers.
-void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_runs,
+template <bool kSelfBounded>
+void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> bounds,
                              RowSet& changed) {
   const auto [row, parent_left, parent_right, direction] = work;
   auto push = [this](int next_row, int left, int right, int next_direction) {
@@ -266,14 +320,13 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_
   for (;;) {
     if (in_run) {
       column = bounds.RunEnd(line, column);
-      // A run that shows the fill's colour already is painted back as it was. A fill in its own
-      // border colour paints only pixels of other colours.
-      if (bounds.fill == bounds.border ||
-          !AllBytes(line + run_start, bounds.fill, column - run_start)) {
+      // A fill in its own border colour paints only pixels of other colours. Elsewhere a run that
+      // shows the fill's colour already is painted back as it was.
+      if (kSelfBounded || !AllBytes(line + run_start, bounds.fill, column - run_start)) {
         changed.Add(row);
       }
       FillBytes(line + run_start, bounds.marker, column - run_start);
-      if (keep_runs) fill_runs_.push_back({row, run_start, column});
+      if constexpr (!kSelfBounded) fill_runs_.push_back({row, run_start, column});
       push(row + direction, run_start, column - 1, direction);
       if (column > parent_right + 1) {
         push(row - direction, parent_right + 1, column - 1, -direction);
@@ -290,7 +343,8 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds bounds, bool keep_
 
 // Each work item is a run just painted and the row still to explore beside it, so a row is
 // scanned again only where a run reaches past its parent.
-RowSet Picture::MarkFillRuns(int x, int y, FillBounds bounds, bool keep_runs) {
+template <bool kSelfBounded>
+RowSet Picture::MarkFillRuns(int x, int y, FillBounds<kSelfBounded> bounds) {
   RowSet changed;
   fill_work_.clear();
   fill_runs_.clear();
@@ -301,7 +355,7 @@ RowSet Picture::MarkFillRuns(int x, int y, FillBounds bounds, bool keep_runs) {
   while (!fill_work_.empty()) {
     const FillWork work = fill_work_.back();
     fill_work_.pop_back();
-    ExploreFillRow(work, bounds, keep_runs, changed);
+    ExploreFillRow(work, bounds, changed);
   }
   return changed;
 }
@@ -313,11 +367,12 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
   if (!OnScreen(x, y)) return;
   const auto border_color = static_cast<uint8_t>(border);
   if (pixels_[y * kScreenWidth + x] == border_color) return;
-  // A fill in its own border colour closes every pixel it paints, so it needs no marker.
-  const bool self_bounded = fill == border;
   const auto fill_color = static_cast<uint8_t>(fill);
-  const FillBounds bounds(fill_color, border_color, self_bounded ? border_color : kFillMarker);
-  const RowSet changed = MarkFillRuns(x, y, bounds, !self_bounded);
+  if (fill_color == border_color) {
+    TouchRows(MarkFillRuns(x, y, FillBounds<true>(fill_color, border_color)));
+    return;
+  }
+  const RowSet changed = MarkFillRuns(x, y, FillBounds<false>(fill_color, border_color));
   for (const FillRun& run : fill_runs_) {
     FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, fill_color, run.end - run.left);
   }

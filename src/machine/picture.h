@@ -30,6 +30,11 @@ class RowSet {
   void Add(int y) { words_[y / 64] |= uint64_t{1} << (y % 64); }
   // Rows y1 to y2, y1 <= y2: a mask for each word they reach.
   void Add(int y1, int y2) {
+    // Most calls mark one text row, or part of one, which never crosses a word.
+    if (y1 / 64 == y2 / 64) {
+      words_[y1 / 64] |= (~uint64_t{0} >> (63 - y2 % 64)) & (~uint64_t{0} << (y1 % 64));
+      return;
+    }
     for (int word = y1 / 64; word <= y2 / 64; ++word) {
       const int low = std::max(y1 - word * 64, 0);
       const int high = std::min(y2 - word * 64, 63);
@@ -149,16 +154,20 @@ class Picture {
   std::vector<FillRun> fill_runs_;
 
   // What the fill tells apart: the pixels it may still paint from the border and its own runs.
+  // A fill in its own border colour (`kSelfBounded`) closes every pixel it paints, so it paints
+  // them at once and needs no marker.
+  template <bool kSelfBounded>
   struct FillBounds;
   // Marks every run the fill reaches from the seed, and keeps the runs to paint where the
-  // marker is not already the fill's colour; the rows where the fill changes a pixel. Callers
-  // clip.
-  [[gnu::always_inline]] inline RowSet MarkFillRuns(int x, int y, FillBounds bounds,
-                                                    bool keep_runs);
+  // marker is not the fill's colour; the rows where the fill changes a pixel. Callers clip.
+  template <bool kSelfBounded>
+  [[gnu::always_inline]] inline RowSet MarkFillRuns(int x, int y, FillBounds<kSelfBounded> bounds);
   // Marks the runs of one row under a run painted beside it, and adds the rows beside them. The
   // fill's inner loop: inlined into it.
-  [[gnu::always_inline]] inline void ExploreFillRow(const FillWork& work, FillBounds bounds,
-                                                    bool keep_runs, RowSet& changed);
+  template <bool kSelfBounded>
+  [[gnu::always_inline]] inline void ExploreFillRow(const FillWork& work,
+                                                    FillBounds<kSelfBounded> bounds,
+                                                    RowSet& changed);
 };
 
 }  // namespace korvela
