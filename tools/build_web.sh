@@ -17,8 +17,10 @@ export SOURCE_DATE_EPOCH
 # another Node on the machine does not look in.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
+# Optimised for speed: the page's passes are the game's whole cost, and under ASYNCIFY, which
+# instruments every function that can reach a yield, the inlined code is smaller than -Oz's too.
 if ! log=$(emcmake cmake -S "$root" -B "$out" -G Ninja -DKORVELA_WEB=ON \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_CXX_FLAGS_MINSIZEREL="-Oz -DNDEBUG" 2>&1); then
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O3 -DNDEBUG" 2>&1); then
   echo "$log" >&2
   exit 1
 fi

@@ -295,16 +295,51 @@ struct Picture::FillBounds {
   uint64_t border_bytes, marker_bytes;
 };
 
+// A list of the fill's, held in locals while the fill runs: every byte the fill stores might
+// alias a vector's own pointers, which it would then read again after each store. The vector is
+// the list's storage, grown as needed, so no item is ever dropped.
+template <typename Item>
+class Picture::FillList {
+ public:
+  explicit FillList(std::vector<Item>& storage)
+      : storage_(storage), items_(storage.data()), capacity_(storage.size()) {}
+
+  void Push(const Item& item) {
+    if (size_ == capacity_) {
+      items_ = Grown(storage_, size_);
+      capacity_ = storage_.size();
+    }
+    items_[size_++] = item;
+  }
+  Item Pop() { return items_[--size_]; }
+  bool Empty() const { return size_ == 0; }
+  const Item* begin() const { return items_; }
+  const Item* end() const { return items_ + size_; }
+
+ private:
+  // Room for twice the items, keeping those there; the storage's new place.
+  static Item* Grown(std::vector<Item>& storage, std::size_t size) {
+    storage.resize(std::max<std::size_t>(2 * size, 256));
+    return storage.data();
+  }
+
+  std::vector<Item>& storage_;
+  Item* items_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+};
+
 // A work item (row, left, right, direction): the row before it, row - direction, was painted
 // from left to right; the row itself is to be explored. The bounds come as a copy of their own,
 // which the painting of pixels cannot change, so they stay in registers.
 template <bool kSelfBounded>
 void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> bounds,
+                             FillList<FillWork>& work_list, FillList<FillRun>& runs,
                              RowSet& changed) {
   const auto [row, parent_left, parent_right, direction] = work;
-  auto push = [this](int next_row, int left, int right, int next_direction) {
+  auto push = [&work_list](int next_row, int left, int right, int next_direction) {
     if (next_row < 0 || next_row >= kScreenHeight) return;
-    fill_work_.push_back({next_row, left, right, next_direction});
+    work_list.Push({next_row, left, right, next_direction});
   };
   uint8_t* line = pixels_.data() + row * kScreenWidth;
 
@@ -326,7 +361,7 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> boun
         changed.Add(row);
       }
       FillBytes(line + run_start, bounds.marker, column - run_start);
-      if constexpr (!kSelfBounded) fill_runs_.push_back({row, run_start, column});
+      if constexpr (!kSelfBounded) runs.Push({row, run_start, column});
       push(row + direction, run_start, column - 1, direction);
       if (column > parent_right + 1) {
         push(row - direction, parent_right + 1, column - 1, -direction);
@@ -342,41 +377,35 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> boun
 }
 
 // Each work item is a run just painted and the row still to explore beside it, so a row is
-// scanned again only where a run reaches past its parent.
+// scanned again only where a run reaches past its parent. A fill not in its own border colour
+// then gives its marked runs the fill's colour.
 template <bool kSelfBounded>
-RowSet Picture::MarkFillRuns(int x, int y, FillBounds<kSelfBounded> bounds) {
+RowSet Picture::FillFrom(int x, int y, FillBounds<kSelfBounded> bounds) {
   RowSet changed;
-  fill_work_.clear();
-  fill_runs_.clear();
+  FillList<FillWork> work_list(fill_work_);
+  FillList<FillRun> runs(fill_runs_);
   // The seed's row is explored first, as if painted from the row below; the row below it is
   // explored as if painted from the seed's row.
-  if (y + 1 < kScreenHeight) fill_work_.push_back({y + 1, x, x, 1});
-  fill_work_.push_back({y, x, x, -1});
-  while (!fill_work_.empty()) {
-    const FillWork work = fill_work_.back();
-    fill_work_.pop_back();
-    ExploreFillRow(work, bounds, changed);
+  if (y + 1 < kScreenHeight) work_list.Push({y + 1, x, x, 1});
+  work_list.Push({y, x, x, -1});
+  while (!work_list.Empty()) ExploreFillRow(work_list.Pop(), bounds, work_list, runs, changed);
+  for (const FillRun& run : runs) {
+    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, bounds.fill, run.end - run.left);
   }
   return changed;
 }
 
 // A span fill. Pixels of the fill colour are no boundary, so they cannot tell the fill what it
 // has painted already: it marks its runs with a value outside the palette while it works and
-// gives them their colour at the end. The work lists grow as needed and never drop a run.
+// gives them their colour at the end.
 void Picture::FloodFill(int x, int y, int fill, int border) {
   if (!OnScreen(x, y)) return;
   const auto border_color = static_cast<uint8_t>(border);
   if (pixels_[y * kScreenWidth + x] == border_color) return;
   const auto fill_color = static_cast<uint8_t>(fill);
-  if (fill_color == border_color) {
-    TouchRows(MarkFillRuns(x, y, FillBounds<true>(fill_color, border_color)));
-    return;
-  }
-  const RowSet changed = MarkFillRuns(x, y, FillBounds<false>(fill_color, border_color));
-  for (const FillRun& run : fill_runs_) {
-    FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, fill_color, run.end - run.left);
-  }
-  TouchRows(changed);
+  TouchRows(fill_color == border_color
+                ? FillFrom(x, y, FillBounds<true>(fill_color, border_color))
+                : FillFrom(x, y, FillBounds<false>(fill_color, border_color)));
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.

@@ -143,7 +143,8 @@ class Picture {
   uint64_t changes_ = 0;
   std::array<uint32_t, kBands> band_versions_{};
 
-  // The flood fill's work list and the runs it painted, kept to spare allocations.
+  // The storage of the flood fill's work list and of the runs it marked, kept to spare
+  // allocations.
   struct FillWork {
     int row, left, right, direction;
   };
@@ -158,16 +159,20 @@ class Picture {
   // them at once and needs no marker.
   template <bool kSelfBounded>
   struct FillBounds;
-  // Marks every run the fill reaches from the seed, and keeps the runs to paint where the
-  // marker is not the fill's colour; the rows where the fill changes a pixel. Callers clip.
+  // One of the fill's lists, kept in locals while the fill runs.
+  template <typename Item>
+  class FillList;
+  // Paints every run the fill reaches from the seed; the rows where it changed a pixel. Callers
+  // clip.
   template <bool kSelfBounded>
-  [[gnu::always_inline]] inline RowSet MarkFillRuns(int x, int y, FillBounds<kSelfBounded> bounds);
+  [[gnu::always_inline]] inline RowSet FillFrom(int x, int y, FillBounds<kSelfBounded> bounds);
   // Marks the runs of one row under a run painted beside it, and adds the rows beside them. The
   // fill's inner loop: inlined into it.
   template <bool kSelfBounded>
   [[gnu::always_inline]] inline void ExploreFillRow(const FillWork& work,
                                                     FillBounds<kSelfBounded> bounds,
-                                                    RowSet& changed);
+                                                    FillList<FillWork>& work_list,
+                                                    FillList<FillRun>& runs, RowSet& changed);
 };
 
 }  // namespace korvela

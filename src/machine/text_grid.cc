@@ -79,18 +79,27 @@ void TextGrid::LocateColumn(int column) { column_ = std::clamp(column, 1, kTextC
 void TextGrid::Print(std::string_view text) {
   if (column_ != 1 && column_ + static_cast<int>(text.size()) - 1 > kTextColumns) LineBreak();
   const uint64_t style = CellMemo(0, foreground_, background_, 0);
-  for (const char character : text) {
+  std::size_t printed = 0;
+  while (printed < text.size()) {
     if (column_ > kTextColumns) LineBreak();
-    // The counter readouts print mostly the same glyphs again and again: skip those that would
-    // change no pixel.
-    const auto glyph = static_cast<unsigned char>(character);
-    const uint64_t memo = style | uint64_t{glyph} << 48 | picture_.BandVersion(row_ - 1);
-    uint64_t& last = memos_[row_ - 1][column_ - 1];
-    if (last != memo) {
-      last = memo;
-      PutGlyph(glyph);
+    // The characters that fit on the cursor's row. Printing a glyph leaves the row's band
+    // version as it is, so one reading serves them all.
+    const std::size_t count =
+        std::min(text.size() - printed, static_cast<std::size_t>(kTextColumns - column_ + 1));
+    const uint64_t row_style = style | picture_.BandVersion(row_ - 1);
+    uint64_t* const memos = &memos_[row_ - 1][column_ - 1];
+    for (std::size_t i = 0; i < count; ++i) {
+      // The counter readouts print mostly the same glyphs again and again: skip those that
+      // would change no pixel.
+      const auto glyph = static_cast<unsigned char>(text[printed + i]);
+      const uint64_t memo = row_style | uint64_t{glyph} << 48;
+      if (memos[i] != memo) {
+        memos[i] = memo;
+        PutGlyph(glyph, column_ + static_cast<int>(i));
+      }
     }
-    ++column_;
+    column_ += static_cast<int>(count);
+    printed += count;
   }
   LineBreak();
 }
@@ -112,10 +121,10 @@ uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int backgro
          uint64_t(background & 0xFF) << 32 | band_version;
 }
 
-void TextGrid::PutGlyph(unsigned char character) {
+void TextGrid::PutGlyph(unsigned char character, int column) {
   const uint64_t foreground = kEveryByte * static_cast<uint8_t>(foreground_);
   const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
-  uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column_ - 1) * kCellWidth;
+  uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column - 1) * kCellWidth;
   const auto& masks = GlyphMasks()[character];
   // The glyph rows that change, as a bit each: only those count as changed.
   uint32_t changed = 0;

@@ -65,9 +65,9 @@ class TextGrid {
 
  private:
   void LineBreak();
-  // Callers skip a glyph that is known to be there already; rows showing it already stay as they
-  // are.
-  void PutGlyph(unsigned char character);
+  // The glyph in the cursor's row at `column`. Callers skip a glyph that is known to be there
+  // already; rows showing it already stay as they are.
+  void PutGlyph(unsigned char character, int column);
 
   // What each cell was last printed with (the character and colours) and the version of its band
   // of rows at that moment, packed in one word; 0 for a cell not printed yet. While nothing else
