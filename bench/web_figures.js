@@ -1,8 +1,9 @@
 // The browser page's figures in headless Chromium: copies put on the canvas per second and the
 // CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held,
 // in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
-// picture on a canvas every 33 ms; and the time from a key to the copy that shows its pass, in
-// exploration and in the title menu after it has stood still for seconds.
+// picture on a canvas every 33 ms; and, on a page with its trace on, the time from a key to the
+// copy that shows its pass, in exploration and in the title menu after it has stood still for
+// seconds.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -85,20 +86,56 @@ async function main() {
   await bare.close();
   rows.push(['bare page', bareFigures]);
 
+  // The player's page, with no trace: its lines on the console, which the browser hands to this
+  // script, would cost more than a copy. A copy is one turn of the page's work that puts rows
+  // on the canvas, however many runs of rows it puts.
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
-  let copies = 0;
-  const lines = [];
-  page.on('console', (message) => {
-    lines.push(message.text());
-    if (/ copy \d+$/.test(message.text())) ++copies;
+  await page.addInitScript(() => {
+    window.copies = 0;
+    let counted = false;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      if (!counted) {
+        counted = true;
+        ++window.copies;
+        queueMicrotask(() => { counted = false; });
+      }
+      return put.apply(this, args);
+    };
   });
-  await page.goto(url + '?trace');
+  const copies = () => page.evaluate(() => window.copies);
+  await page.goto(url);
   // The browser compiles the WebAssembly again, optimised, in its first seconds.
+  await sleep(3000);
+  rows.push(['title menu', await measure(browserPid, page, copies)]);
+  await page.keyboard.press('Enter');
+  await sleep(500);
+  rows.push(['history wait', await measure(browserPid, page, copies)]);
+  await page.keyboard.press('Space');
+  await sleep(500);
+  rows.push(['exploring, standing', await measure(browserPid, page, copies)]);
+  // A held arrow presses every 30 ms, whether or not the step can be made.
+  await page.keyboard.down('ArrowUp');
+  rows.push(['an arrow held', await measure(browserPid, page, copies)]);
+  await page.keyboard.up('ArrowUp');
+  // A tab in the background, as the page sees it (the browser's own throttling aside).
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  rows.push(['exploring, page hidden', await measure(browserPid, page, copies)]);
+  await page.close();
+
+  // The latencies, by the page's trace.
+  const traced = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  const lines = [];
+  traced.on('console', (message) => lines.push(message.text()));
+  await traced.goto(url + '?trace');
   await sleep(3000);
   // From a key's press to the first copy that shows the whole pass that took it.
   async function latency(key) {
     const from = lines.length;
-    await page.keyboard.press(key);
+    await traced.keyboard.press(key);
     await sleep(250);
     const seen = lines.slice(from);
     const pressed = seen.map((line) => /^trace: (\d+) key \d+ \d+ kept at \d+$/.exec(line))
@@ -109,32 +146,18 @@ async function main() {
     return pressed && copy ? Number(copy[1]) - Number(pressed[1]) : null;
   }
   const latencies = { exploration: [], menu: [] };
-
-  rows.push(['title menu', await measure(browserPid, page, () => copies)]);
   // Down and Up by turns, each after the menu has stood still for one to three seconds.
   for (let i = 0; i < 6; ++i) {
     await sleep(1000 + Math.random() * 2000);
     latencies.menu.push(await latency(i % 2 ? 'ArrowUp' : 'ArrowDown'));
   }
-  await page.keyboard.press('Enter');
+  await traced.keyboard.press('Enter');
   await sleep(500);
-  rows.push(['history wait', await measure(browserPid, page, () => copies)]);
-  await page.keyboard.press('Space');
+  await traced.keyboard.press('Space');
   await sleep(500);
-  rows.push(['exploring, standing', await measure(browserPid, page, () => copies)]);
   for (let i = 0; i < 12; ++i) {
     latencies.exploration.push(await latency(i % 2 ? 'ArrowLeft' : 'ArrowRight'));
   }
-  // A held arrow presses every 30 ms, whether or not the step can be made.
-  await page.keyboard.down('ArrowUp');
-  rows.push(['an arrow held', await measure(browserPid, page, () => copies)]);
-  await page.keyboard.up('ArrowUp');
-  // A tab in the background, as the page sees it (the browser's own throttling aside).
-  await page.evaluate(() => {
-    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  });
-  rows.push(['exploring, page hidden', await measure(browserPid, page, () => copies)]);
 
   for (const [name, figures] of rows) {
     console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
