@@ -44,6 +44,9 @@ TEST(PictureTest, LinesRoundHalvesAwayFromZeroWithBothEnds) {
       {"equal axes", 5, 5, 8, 2, {{5, 5}, {6, 4}, {7, 3}, {8, 2}}},
       {"leftward", 10, 10, 6, 11, {{10, 10}, {9, 10}, {8, 11}, {7, 11}, {6, 11}}},
       {"one point", 7, 7, 7, 7, {{7, 7}}},
+      // x = -1 + i / 4: the half at i = 2 rounds away from zero, off the screen.
+      {"from off the left edge", -1, 0, 0, 4, {{0, 3}, {0, 4}}},
+      {"upward from off the left edge", 0, 4, -1, 0, {{0, 3}, {0, 4}}},
       // A mountain ridge segment, (25, 20)-(28, 2) at corner (0, 0): x = 25 + i / 6 meets a
       // half at i = 3, 9 and 15.
       {"ridge",
@@ -122,6 +125,12 @@ TEST(PictureTest, BoxesAreClippedAtTheScreenEdges) {
   EXPECT_EQ(CountOf(picture, 3), 3 * 2);
   picture.FilledBox(700, 10, 650, 20, 3);  // wholly off the screen
   EXPECT_EQ(CountOf(picture, 3), 3 * 2);
+  // Its left side off the screen: the top and bottom edges from column 0 to 5, the right side
+  // between them, nothing wrapped into the row above.
+  picture.Box(-10, 100, 5, 110, 4);
+  EXPECT_EQ(CountOf(picture, 4), 6 + 6 + 9);
+  EXPECT_EQ(picture.At(639, 99), 0);
+  EXPECT_EQ(picture.At(5, 105), 4);
 }
 
 TEST(PictureTest, FloodFillIsBoundedByTheBorderColourAlone) {
