@@ -24,11 +24,14 @@ class TestPlatform : public PacedLoop::Platform {
   bool closing = false;
   // What happens while the game rests, such as a close or the window being seen again.
   std::function<void()> during_rest;
+  // What happens as a copy is handed over.
+  std::function<void()> at_hand_over;
   // "copy T", "nothing new T" (a copy due with nothing drawn) and "rest T", T in microseconds.
   std::vector<std::string> log;
 
   PaceTime Now() override { return now; }
   bool HandOver(Picture& picture) override {
+    if (at_hand_over) at_hand_over();
     const bool changed = !picture.TakeChangedRows().Empty();
     log.push_back((changed ? "copy " : "nothing new ") + std::to_string(now.count()));
     return changed;
@@ -96,6 +99,22 @@ TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
   picture.Dot(2, 2, 7);
   loop->Checkpoint(picture, ServiceCall::kDraw);
   EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000", "rest 132800"}));
+}
+
+// The title menu unpaced: a copy falls due while its picture stands still, and a key's pass then
+// changes it. The copy goes out at the poll that ends the pass, and counts as a copy of that key.
+TEST_F(PacedLoopTest, AnOwedCopyGoesOutAtThePollThatEndsAKeysPassAsItsCopy) {
+  Loop(Pacing::kUnpaced);
+  Poll(milliseconds(100));
+  keys.Press(kDownKey);
+  Poll(us(100500));
+  ASSERT_TRUE(keys.Take().has_value());
+  picture.Dot(2, 2, 7);
+  uint64_t keys_shown = 0;
+  platform.at_hand_over = [&] { keys_shown = loop->keys_finished(); };
+  Poll(milliseconds(101));
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "nothing new 100500", "copy 101000"}));
+  EXPECT_EQ(keys_shown, 1u);
 }
 
 // A pass that changed no pixel, with every change before it copied and no key waiting, is the

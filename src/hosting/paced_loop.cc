@@ -15,8 +15,9 @@ uint64_t Milliseconds(PaceTime time) {
 
 void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
   if (platform_.Closing()) throw ProgramEnd{0};
-  if (copy_owed_ && schedule_.visible()) copy_owed_ = !platform_.HandOver(picture);
   const bool paced = pacing_ == Pacing::kPaced;
+  // The pass that a poll ends is counted first, so that a copy given at the poll counts as a
+  // copy of the keys whose pass it shows whole.
   if (call == ServiceCall::kPoll) {
     // Once a pass: whether the pass that ended changed the picture.
     pass_changed_ = picture.changes() != changes_at_poll_;
@@ -28,6 +29,7 @@ void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
       pacer_.CountPoll(keys_.TakeCount());
     }
   }
+  if (copy_owed_ && schedule_.visible()) copy_owed_ = !platform_.HandOver(picture);
   if (paced) {
     Look(picture, call);
   } else if (pacer_.TakeCopy(platform_.Now(), schedule_) && !platform_.HandOver(picture)) {
