@@ -95,6 +95,7 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
     KeyBuffer& Keys() override { return keys_; }
     void Idle() override {}
     ErrorAnswer AskErrorReport(const ErrorReport&) override { return ErrorAnswer::kYes; }
+    void LookSoon() { LookAtNextDraw(); }
     std::vector<ServiceCall> looks;
 
    private:
@@ -111,6 +112,14 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
   screen.Dot(1, 1, 2);
   EXPECT_EQ(host.looks.size(), 12u);
   EXPECT_EQ(host.checkpoints(), 640u + 1 + 64);
+  // Asked for, the next drawing call looks, and the count starts again from it.
+  host.LookSoon();
+  screen.Dot(1, 1, 2);
+  EXPECT_EQ(host.looks.size(), 13u);
+  for (int i = 0; i < 63; ++i) screen.Dot(1, 1, 2);
+  EXPECT_EQ(host.looks.size(), 13u);
+  screen.Dot(1, 1, 2);
+  EXPECT_EQ(host.looks.size(), 14u);
 }
 
 TEST(ServicesTest, AWaitGoesOnToACheckpointThatEndsIt) {

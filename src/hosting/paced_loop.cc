@@ -48,16 +48,17 @@ void PacedLoop::Look(Picture& picture, ServiceCall call) {
     const Pacer::Look look = pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()},
                                        platform_.Closing(), call, still);
     // A copy that falls due before anything was drawn since the last one is owed: the game runs
-    // on to its next look, and the copy goes out once something is drawn. A wait draws nothing
-    // and owes nothing, and a picture that stands still owes nothing either.
-    const bool owes_copy =
-        look.deliver && !still && !platform_.HandOver(picture) && call != ServiceCall::kWait;
-    if (owes_copy) copy_owed_ = true;
+    // on, and the copy goes out once something is drawn. A wait draws nothing and owes nothing,
+    // and a picture that stands still owes nothing either.
+    if (look.deliver && !still && !platform_.HandOver(picture) && call != ServiceCall::kWait) {
+      copy_owed_ = true;
+    }
     if (still) copy_owed_ = false;
+    const bool owing = copy_owed_ && call != ServiceCall::kWait && schedule_.visible();
     // A repeat falling due first lets the key-ups waiting on this thread have their say: the key
     // may have gone up meanwhile.
     const bool repeat_due = call != ServiceCall::kWait && RepeatDue(now);
-    if ((look.decision.run || owes_copy) && !repeat_due) return;
+    if ((look.decision.run || owing) && !repeat_due) return;
     rests_.fetch_add(1, std::memory_order_relaxed);
     Rest(repeat_due ? now : look.decision.rest_until);
     if (platform_.Closing()) throw ProgramEnd{0};

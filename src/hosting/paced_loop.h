@@ -47,6 +47,9 @@ class PacedLoop {
 
   // The keys whose pass has ended, as of the last poll.
   uint64_t keys_finished() const { return pacer_.keys_finished(); }
+  // A copy fell due with nothing drawn since the last one: it goes out at the next checkpoint
+  // after something is drawn, so the host looks at every drawing call until then.
+  bool copy_owed() const { return copy_owed_; }
   // How many times the game has rested so far: never, unpaced. Read from any thread.
   uint64_t rests() const { return rests_.load(std::memory_order_relaxed); }
 

@@ -78,6 +78,9 @@ class Host {
   // The host's look at a checkpoint: hands over a copy of the picture when its time comes, lets
   // the game rest, and throws ProgramEnd when the program must close.
   virtual void Look(Picture& picture, ServiceCall call) = 0;
+  // The next drawing call looks too, whatever the count: for a copy that is to go out as soon as
+  // something has been drawn.
+  void LookAtNextDraw() { draws_before_look_ = 1; }
 
  private:
   const int draws_per_look_;

@@ -62,7 +62,10 @@ class SdlHost : public Host, private PacedLoop::Platform {
   }
 
  private:
-  void Look(Picture& picture, ServiceCall call) override { loop_.Checkpoint(picture, call); }
+  void Look(Picture& picture, ServiceCall call) override {
+    loop_.Checkpoint(picture, call);
+    if (loop_.copy_owed()) LookAtNextDraw();
+  }
   // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }
   bool HandOver(Picture& picture) override;

@@ -95,6 +95,7 @@ void WebHost::Look(Picture& picture, ServiceCall call) {
   in_checkpoint_ = true;
   const uint64_t finished = loop_.keys_finished();
   loop_.Checkpoint(picture, call);
+  if (loop_.copy_owed()) LookAtNextDraw();
   // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
   // first copy after this checkpoint.
   if (loop_.keys_finished() != finished && keys_.Size() == 0) {
