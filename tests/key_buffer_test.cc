@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "hosting/scripted_host.h"
@@ -95,11 +96,15 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
     KeyBuffer& Keys() override { return keys_; }
     void Idle() override {}
     ErrorAnswer AskErrorReport(const ErrorReport&) override { return ErrorAnswer::kYes; }
-    void LookSoon() { LookAtNextDraw(); }
     std::vector<ServiceCall> looks;
+    // The next look asks for the drawing call after it to look too.
+    bool ask_for_next_draw = false;
 
    private:
-    void Look(Picture&, ServiceCall call) override { looks.push_back(call); }
+    bool Look(Picture&, ServiceCall call) override {
+      looks.push_back(call);
+      return std::exchange(ask_for_next_draw, false);
+    }
     KeyBuffer keys_;
   } host;
   ScreenServices screen(host);
@@ -109,11 +114,11 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
   for (int i = 0; i < 63; ++i) screen.Dot(1, 1, 2);
   EXPECT_EQ(host.looks.size(), 11u);
   EXPECT_EQ(host.looks.back(), ServiceCall::kPoll);
+  host.ask_for_next_draw = true;
   screen.Dot(1, 1, 2);
   EXPECT_EQ(host.looks.size(), 12u);
   EXPECT_EQ(host.checkpoints(), 640u + 1 + 64);
-  // Asked for, the next drawing call looks, and the count starts again from it.
-  host.LookSoon();
+  // Asked for by that look, the next drawing call looks, and the count starts again from it.
   screen.Dot(1, 1, 2);
   EXPECT_EQ(host.looks.size(), 13u);
   for (int i = 0; i < 63; ++i) screen.Dot(1, 1, 2);

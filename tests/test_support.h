@@ -85,9 +85,9 @@ class HookedHost : public ScriptedHost {
   std::function<void(const Picture&, ServiceCall)> hook;
 
  private:
-  void Look(Picture& picture, ServiceCall call) override {
+  bool Look(Picture& picture, ServiceCall call) override {
     if (hook) hook(picture, call);
-    ScriptedHost::Look(picture, call);
+    return ScriptedHost::Look(picture, call);
   }
 };
 

@@ -2,8 +2,6 @@
 // measuring the game's own work.
 #pragma once
 
-#include <limits>
-
 #include "machine/host.h"
 
 namespace korvela {
@@ -12,14 +10,14 @@ namespace korvela {
 // goes on. It never looks at a drawing call: measurements see only the game's work.
 class DrawingOnlyHost : public Host {
  public:
-  DrawingOnlyHost() : Host(std::numeric_limits<int>::max()) {}
+  DrawingOnlyHost() : Host(kNoDrawingLooks) {}
 
   KeyBuffer& Keys() override { return keys_; }
   void Idle() override {}
   ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override { return ErrorAnswer::kYes; }
 
  private:
-  void Look(Picture& /*picture*/, ServiceCall /*call*/) override {}
+  bool Look(Picture& /*picture*/, ServiceCall /*call*/) override { return false; }
 
   KeyBuffer keys_;
 };

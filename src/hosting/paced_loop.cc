@@ -13,7 +13,7 @@ uint64_t Milliseconds(PaceTime time) {
 
 }  // namespace
 
-void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
+bool PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
   if (platform_.Closing()) throw ProgramEnd{0};
   const bool paced = pacing_ == Pacing::kPaced;
   // The pass that a poll ends is counted first, so that a copy given at the poll counts as a
@@ -35,6 +35,7 @@ void PacedLoop::Checkpoint(Picture& picture, ServiceCall call) {
   } else if (pacer_.TakeCopy(platform_.Now(), schedule_) && !platform_.HandOver(picture)) {
     copy_owed_ = true;
   }
+  return copy_owed_;
 }
 
 void PacedLoop::Look(Picture& picture, ServiceCall call) {

@@ -39,17 +39,16 @@ class PacedLoop {
       : platform_(platform), pacing_(pacing), schedule_(schedule), keys_(keys), repeats_(repeats) {}
 
   // At the host's looks: every poll and every turn of a wait, and every so many drawing calls
-  // (Pacer::kCallsPerLook).
-  void Checkpoint(Picture& picture, ServiceCall call);
+  // (Pacer::kCallsPerLook). Whether a copy is owed: it fell due with nothing drawn since the last
+  // one, and goes out at the first look after something is drawn, so the host looks at every
+  // drawing call until then.
+  bool Checkpoint(Picture& picture, ServiceCall call);
   // Inside a wait, between its checkpoints: nothing is drawn, so it rests until the copy it heads
   // for, or as long as any rest while the screen cannot be seen.
   void Idle();
 
   // The keys whose pass has ended, as of the last poll.
   uint64_t keys_finished() const { return pacer_.keys_finished(); }
-  // A copy fell due with nothing drawn since the last one: it goes out at the next checkpoint
-  // after something is drawn, so the host looks at every drawing call until then.
-  bool copy_owed() const { return copy_owed_; }
   // How many times the game has rested so far: never, unpaced. Read from any thread.
   uint64_t rests() const { return rests_.load(std::memory_order_relaxed); }
 

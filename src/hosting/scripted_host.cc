@@ -43,10 +43,11 @@ ScriptedHost& ScriptedHost::Answer(ErrorAnswer answer) {
   return *this;
 }
 
-void ScriptedHost::Look(Picture&, ServiceCall call) {
+bool ScriptedHost::Look(Picture&, ServiceCall call) {
   Advance(call == ServiceCall::kWait);
   // The poll that reaches this checkpoint completes after it.
   if (call == ServiceCall::kPoll) ++polls_;
+  return false;
 }
 
 void ScriptedHost::Advance(bool in_wait) {

@@ -49,7 +49,7 @@ class ScriptedHost : public Host {
 
  protected:
   // At every checkpoint, drawing calls too: the script counts them all.
-  void Look(Picture& picture, ServiceCall call) override;
+  bool Look(Picture& picture, ServiceCall call) override;
 
  private:
   struct TypeKey {

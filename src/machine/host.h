@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "machine/key_buffer.h"
@@ -58,7 +59,7 @@ class Host {
       if (--draws_before_look_ > 0) return;
       draws_before_look_ = draws_per_look_;
     }
-    Look(picture, call);
+    if (Look(picture, call)) draws_before_look_ = 1;
   }
   // The checkpoints reached so far: one for every service call and every turn of a wait.
   uint64_t checkpoints() const { return checkpoints_; }
@@ -72,15 +73,16 @@ class Host {
   virtual void GameEnded(Picture& /*last_picture*/) noexcept {}
 
  protected:
+  // For a host with nothing to do at a drawing call: it never looks at one.
+  static constexpr int kNoDrawingLooks = std::numeric_limits<int>::max();
   // A host that looks at every `draws_per_look`-th drawing call (1: at every one).
   explicit Host(int draws_per_look = 1)
       : draws_per_look_(draws_per_look), draws_before_look_(draws_per_look) {}
   // The host's look at a checkpoint: hands over a copy of the picture when its time comes, lets
-  // the game rest, and throws ProgramEnd when the program must close.
-  virtual void Look(Picture& picture, ServiceCall call) = 0;
-  // The next drawing call looks too, whatever the count: for a copy that is to go out as soon as
-  // something has been drawn.
-  void LookAtNextDraw() { draws_before_look_ = 1; }
+  // the game rest, and throws ProgramEnd when the program must close. Whether the next drawing
+  // call is to look too, whatever the count: for a copy that is to go out as soon as something
+  // has been drawn.
+  virtual bool Look(Picture& picture, ServiceCall call) = 0;
 
  private:
   const int draws_per_look_;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "game/game.h"
@@ -107,7 +106,7 @@ void TypeFor(KeyBuffer& keys, uint8_t byte) {
 class FuzzHost : public Host {
  public:
   // Nothing to do at a drawing call: it never looks at one.
-  explicit FuzzHost(Input& input) : Host(std::numeric_limits<int>::max()), input_(input) {}
+  explicit FuzzHost(Input& input) : Host(kNoDrawingLooks), input_(input) {}
 
   KeyBuffer& Keys() override { return keys_; }
   void Idle() override {
@@ -130,7 +129,7 @@ class FuzzHost : public Host {
   bool said_no() const { return said_no_; }
 
  private:
-  void Look(Picture&, ServiceCall) override {}
+  bool Look(Picture&, ServiceCall) override { return false; }
   Input& input_;
   KeyBuffer keys_;
   int reports_ = 0;

@@ -62,10 +62,7 @@ class SdlHost : public Host, private PacedLoop::Platform {
   }
 
  private:
-  void Look(Picture& picture, ServiceCall call) override {
-    loop_.Checkpoint(picture, call);
-    if (loop_.copy_owed()) LookAtNextDraw();
-  }
+  bool Look(Picture& picture, ServiceCall call) override { return loop_.Checkpoint(picture, call); }
   // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }
   bool HandOver(Picture& picture) override;

@@ -69,7 +69,9 @@ std::optional<PadControl> StandardButton(int button) {
 }  // namespace
 
 WebHost::WebHost()
-    : Host(Pacer::kCallsPerLook), loop_(*this, Pacing::kPaced, schedule_, keys_, &input_), rgba_(kPixelCount) {
+    : Host(Pacer::kCallsPerLook),
+      loop_(*this, Pacing::kPaced, schedule_, keys_, &input_),
+      rgba_(kPixelCount) {
   // The first copy falls due at once, so the page shows a picture at once.
   schedule_.Publish(PageNow(), true);
 }
@@ -89,13 +91,12 @@ int WebHost::Run(const HostedGame& game) {
   return status;
 }
 
-void WebHost::Look(Picture& picture, ServiceCall call) {
+bool WebHost::Look(Picture& picture, ServiceCall call) {
   picture_ = &picture;
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
   const uint64_t finished = loop_.keys_finished();
-  loop_.Checkpoint(picture, call);
-  if (loop_.copy_owed()) LookAtNextDraw();
+  const bool copy_owed = loop_.Checkpoint(picture, call);
   // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
   // first copy after this checkpoint.
   if (loop_.keys_finished() != finished && keys_.Size() == 0) {
@@ -103,6 +104,7 @@ void WebHost::Look(Picture& picture, ServiceCall call) {
                 "key pass drawn at " + std::to_string(checkpoints()));
   }
   in_checkpoint_ = false;
+  return copy_owed;
 }
 
 void WebHost::GameEnded(Picture& last_picture) noexcept {
