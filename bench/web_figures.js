@@ -1,9 +1,9 @@
 // The browser page's figures in headless Chromium: copies put on the canvas per second and the
 // CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held,
 // in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
-// picture on a canvas every 33 ms; and, on a page with its trace on, the time from a key to the
-// copy that shows its pass, in exploration and in the title menu after it has stood still for
-// seconds.
+// picture on a canvas every 33 ms and beside the same page listening for gamepads; and, on a
+// page with its trace on, the time from a key to the copy that shows its pass, in exploration
+// and in the title menu after it has stood still for seconds.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -70,21 +70,31 @@ async function main() {
       });
   const rows = [];
 
-  const bare = await browser.newPage({ viewport: { width: 800, height: 600 } });
-  await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
-      height="480"></canvas><script>
-    const context = document.getElementById('c').getContext('2d');
-    const image = context.createImageData(640, 480);
-    window.puts = 0;
-    setInterval(() => {
-      image.data.fill(window.puts % 2 ? 255 : 0);
-      context.putImageData(image, 0, 0);
-      ++window.puts;
-    }, 33);</script></body>`);
-  await sleep(500);
-  const bareFigures = await measure(browserPid, bare, () => bare.evaluate(() => window.puts));
-  await bare.close();
+  // The bare page, then the same page listening for gamepads as the player's page does: the
+  // browser polls its pads for as long as a page listens, whatever the page draws, so this
+  // second page shows what the listening alone costs.
+  async function barePage(listening) {
+    const bare = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
+        height="480"></canvas><script>
+      const context = document.getElementById('c').getContext('2d');
+      const image = context.createImageData(640, 480);
+      window.puts = 0;
+      if (${listening}) addEventListener('gamepadconnected', () => {});
+      setInterval(() => {
+        image.data.fill(window.puts % 2 ? 255 : 0);
+        context.putImageData(image, 0, 0);
+        ++window.puts;
+      }, 33);</script></body>`);
+    await sleep(500);
+    const figures = await measure(browserPid, bare, () => bare.evaluate(() => window.puts));
+    await bare.close();
+    return figures;
+  }
+  const bareFigures = await barePage(false);
   rows.push(['bare page', bareFigures]);
+  const listeningFigures = await barePage(true);
+  rows.push(['bare page, pads heard', listeningFigures]);
 
   // The player's page, with no trace: its lines on the console, which the browser hands to this
   // script, would cost more than a copy. A copy is one turn of the page's work that puts rows
@@ -162,7 +172,8 @@ async function main() {
   for (const [name, figures] of rows) {
     console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
                 `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)  ` +
-                `${(figures.cpu / bareFigures.cpu).toFixed(2).padStart(5)} x the bare page`);
+                `${(figures.cpu / bareFigures.cpu).toFixed(2).padStart(5)} x the bare page ` +
+                `(${(figures.cpu / listeningFigures.cpu).toFixed(2)} x with pads heard)`);
   }
   for (const [where, times] of Object.entries(latencies)) {
     const shown = times.filter((time) => time !== null).sort((a, b) => a - b);
