@@ -318,6 +318,14 @@ TEST(RowSetTest, RunsAreFoundAcrossItsWords) {
   runs.clear();
   RowSet::All().ForEachRun([&](int first, int last) { runs.push_back({first, last}); });
   EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{0, 479}}));
+  // Runs that end at a word's last row, and one that fills a whole word and ends in the next.
+  RowSet ends;
+  ends.Add(10, 63);
+  ends.Add(66, 127);
+  ends.Add(192, 260);
+  runs.clear();
+  ends.ForEachRun([&](int first, int last) { runs.push_back({first, last}); });
+  EXPECT_EQ(runs, (std::vector<std::pair<int, int>>{{10, 63}, {66, 127}, {192, 260}}));
 }
 
 }  // namespace
@@ -364,6 +372,33 @@ TEST(PictureTest, FloodFillPaintsExactlyWhatItsDefinitionReaches) {
     const int border = color(random);
     // Every other round fills in the border colour itself, as most of the pictures do.
     const int fill = round % 2 ? border : color(random);
+    const Picture expected = ReferenceFill(picture, x, y, fill, border);
+    picture.FloodFill(x, y, fill, border);
+    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;
+  }
+}
+
+// Outlined squares as the map's cells draw them, some over others, some cut by the screen's
+// edges, some holding specks, some with a gap in the outline, filled from inside.
+TEST(PictureTest, FloodFillOfOutlinedSquaresPaintsWhatItsDefinitionReaches) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 60; ++round) {
+    Picture picture;
+    std::uniform_int_distribution<int> color(0, 4);
+    for (int i = 0; i < 30; ++i) {
+      const int x = static_cast<int>(random() % 700) - 40;
+      const int y = static_cast<int>(random() % 540) - 40;
+      const int size = 2 + static_cast<int>(random() % 60);
+      const int c = color(random);
+      picture.FilledBox(x, y, x + size, y + size, color(random));
+      picture.Box(x, y, x + size, y + size, c);
+      if (random() % 4 == 0) picture.Dot(x + 1 + random() % size, y + 1 + random() % size, c);
+      if (random() % 6 == 0) picture.Dot(x + size, y + 1 + random() % size, color(random));
+    }
+    const int x = random() % kScreenWidth;
+    const int y = random() % kScreenHeight;
+    const int border = color(random);
+    const int fill = round % 3 ? border : color(random);
     const Picture expected = ReferenceFill(picture, x, y, fill, border);
     picture.FloodFill(x, y, fill, border);
     ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;

@@ -17,6 +17,12 @@ constexpr uint64_t ZeroBytes(uint64_t word) {
   return (word - kEveryByte) & ~word & 0x8080808080808080ull;
 }
 
+// A mask with the high bit set in exactly the word's zero bytes.
+constexpr uint64_t ExactZeroBytes(uint64_t word) {
+  constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
+}
+
 // Sets n bytes. The spans of the pictures are short (a cell is 41 pixels wide), where a few word
 // stores beat a call to memset.
 inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
@@ -51,12 +57,26 @@ inline bool AllBytes(const uint8_t* bytes, uint8_t value, int n) {
   return differ == 0;
 }
 
-// Sets n bytes; whether any of them had another value. All of them are read before any is
-// written: a read that overlaps a wider store just made would wait for it.
+// Sets n bytes; whether any of them had another value. A span of a cell's width is compared and
+// written a word at a time in one go, the last word, which may overlap the one before it, read
+// first: a read that overlaps a wider store just made would wait for it.
 inline bool SetBytes(uint8_t* bytes, uint8_t value, int n) {
-  if (AllBytes(bytes, value, n)) return false;
-  FillBytes(bytes, value, n);
-  return true;
+  if (n < 8 || n > 64) {
+    if (AllBytes(bytes, value, n)) return false;
+    FillBytes(bytes, value, n);
+    return true;
+  }
+  const uint64_t word = kEveryByte * value;
+  uint64_t old;
+  std::memcpy(&old, bytes + n - 8, sizeof old);
+  uint64_t differ = old ^ word;
+  for (int i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&old, bytes + i, sizeof old);
+    differ |= old ^ word;
+    std::memcpy(bytes + i, &word, sizeof word);
+  }
+  std::memcpy(bytes + n - 8, &word, sizeof word);
+  return differ != 0;
 }
 
 // The value the flood fill marks its runs with while it works; the palette ends at 15.
@@ -291,6 +311,75 @@ struct Picture::FillBounds {
     return column;
   }
 
+  // The first open pixel from the column to `last`, eight pixels at a time; last + 1 if none.
+  int OpenFrom(const uint8_t* line, int column, int last) const {
+    for (; column + 8 <= last + 1; column += 8) {
+      uint64_t word;
+      std::memcpy(&word, line + column, sizeof word);
+      uint64_t closed = ExactZeroBytes(word ^ border_bytes);
+      if constexpr (!kSelfBounded) closed |= ExactZeroBytes(word ^ marker_bytes);
+      const uint64_t open = ~closed & 0x8080808080808080ull;
+      if (open != 0) return column + std::countr_zero(open) / 8;
+    }
+    while (column <= last && !Open(line[column])) ++column;
+    return column;
+  }
+
+  // A fill in its own border colour: paints the open pixels from the column on, eight at a time
+  // as it finds them, up to the first closed one, whose column it returns. Each word is read
+  // before it is written, and the closed word keeps its bytes from that pixel on.
+  int PaintRun(uint8_t* line, int column) const
+    requires kSelfBounded
+  {
+    for (; column + 8 <= kScreenWidth; column += 8) {
+      uint64_t word;
+      std::memcpy(&word, line + column, sizeof word);
+      const uint64_t closed = ZeroBytes(word ^ border_bytes);
+      if (closed != 0) {
+        const int open_bytes = std::countr_zero(closed) / 8;
+        const uint64_t painted = open_bytes == 0 ? 0 : ~uint64_t{0} >> (64 - 8 * open_bytes);
+        word = (word & ~painted) | (border_bytes & painted);
+        std::memcpy(line + column, &word, sizeof word);
+        return column + open_bytes;
+      }
+      std::memcpy(line + column, &border_bytes, sizeof border_bytes);
+    }
+    for (; column < kScreenWidth && Open(line[column]); ++column) line[column] = border;
+    return column;
+  }
+
+  // A fill in its own border colour: when the pixels left and right of the columns are closed
+  // (or off the screen) and every pixel between them is open, paints those and says so; changes
+  // nothing otherwise.
+  bool PaintWholeRun(uint8_t* line, int left, int right) const
+    requires kSelfBounded
+  {
+    if ((left > 0 && line[left - 1] != border) ||
+        (right + 1 < kScreenWidth && line[right + 1] != border)) {
+      return false;
+    }
+    const int n = right - left + 1;
+    uint8_t* const run = line + left;
+    if (n < 8) {
+      for (int i = 0; i < n; ++i) {
+        if (run[i] == border) return false;
+      }
+      for (int i = 0; i < n; ++i) run[i] = border;
+      return true;
+    }
+    // Words from the left and one that ends at the run's end, perhaps overlapping the last.
+    uint64_t word;
+    std::memcpy(&word, run + n - 8, sizeof word);
+    uint64_t closed = ZeroBytes(word ^ border_bytes);
+    for (int i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, run + i, sizeof word);
+      closed |= ZeroBytes(word ^ border_bytes);
+    }
+    if (closed != 0) return false;
+    FillBytes(run, border, n);
+    return true;
+  }
+
   uint8_t fill, border, marker;
   uint64_t border_bytes, marker_bytes;
 };
@@ -354,22 +443,24 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> boun
   }
   for (;;) {
     if (in_run) {
-      column = bounds.RunEnd(line, column);
-      // A fill in its own border colour paints only pixels of other colours. Elsewhere a run that
-      // shows the fill's colour already is painted back as it was.
-      if (kSelfBounded || !AllBytes(line + run_start, bounds.fill, column - run_start)) {
+      if constexpr (kSelfBounded) {
+        // It paints only pixels of other colours, so every run it paints changes its row.
+        column = bounds.PaintRun(line, run_start);
         changed.Add(row);
+      } else {
+        // A run that shows the fill's colour already is painted back as it was.
+        column = bounds.RunEnd(line, column);
+        if (!AllBytes(line + run_start, bounds.fill, column - run_start)) changed.Add(row);
+        FillBytes(line + run_start, bounds.marker, column - run_start);
+        runs.Push({row, run_start, column});
       }
-      FillBytes(line + run_start, bounds.marker, column - run_start);
-      if constexpr (!kSelfBounded) runs.Push({row, run_start, column});
       push(row + direction, run_start, column - 1, direction);
       if (column > parent_right + 1) {
         push(row - direction, parent_right + 1, column - 1, -direction);
       }
     }
     // Step over the closed pixel and look for the next open one under the parent.
-    ++column;
-    while (column <= parent_right && !bounds.Open(line[column])) ++column;
+    column = bounds.OpenFrom(line, column + 1, parent_right);
     if (column > parent_right) break;
     run_start = column;
     in_run = true;
@@ -388,7 +479,22 @@ RowSet Picture::FillFrom(int x, int y, FillBounds<kSelfBounded> bounds) {
   // explored as if painted from the seed's row.
   if (y + 1 < kScreenHeight) work_list.Push({y + 1, x, x, 1});
   work_list.Push({y, x, x, -1});
-  while (!work_list.Empty()) ExploreFillRow(work_list.Pop(), bounds, work_list, runs, changed);
+  while (!work_list.Empty()) {
+    FillWork work = work_list.Pop();
+    if constexpr (kSelfBounded) {
+      // A row whose one run lies exactly under its parent's, closed at both ends, is painted
+      // whole, and the fill goes on to the next row as the row's own work item would: a fill
+      // of a plain square does little else.
+      while (work.row >= 0 && work.row < kScreenHeight &&
+             bounds.PaintWholeRun(pixels_.data() + work.row * kScreenWidth, work.left,
+                                  work.right)) {
+        changed.Add(work.row);
+        work.row += work.direction;
+      }
+      if (work.row < 0 || work.row >= kScreenHeight) continue;
+    }
+    ExploreFillRow(work, bounds, work_list, runs, changed);
+  }
   for (const FillRun& run : runs) {
     FillBytes(pixels_.data() + run.row * kScreenWidth + run.left, bounds.fill, run.end - run.left);
   }

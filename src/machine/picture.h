@@ -66,10 +66,16 @@ class RowSet {
       }
       y += std::countr_zero(ahead);
       const int first = y;
-      while (y + 1 < kScreenHeight && Has(y + 1)) ++y;
-      run(first, y);
+      // The run's rows, a word at a time: it goes on into the next word when it fills this one
+      // to its end.
+      for (;;) {
+        const int in_word = std::countr_one(words_[y / 64] >> (y % 64));
+        y += in_word;
+        if (in_word == 0 || y % 64 != 0 || y >= kScreenHeight) break;
+      }
+      run(first, y - 1);
       // The row after the run is not in the set.
-      y += 2;
+      ++y;
     }
   }
 
