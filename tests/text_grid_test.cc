@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "machine/font_8x16.h"
 #include "test_support.h"
 
 namespace korvela {
@@ -138,6 +139,46 @@ TEST(TextGridTest, PrintingMarksOnlyTheRowsItChanges) {
   text.Locate(29, 1);
   text.Print("");
   EXPECT_TRUE(ChangedRows(picture).empty()) << "a blank scroll";
+}
+
+TEST(TextGridTest, AGlyphOverAnotherChangesTheRowsWhereTheirShapesDiffer) {
+  Picture picture;
+  TextGrid text(picture);
+  text.Reset();
+  text.Locate(2, 5);
+  text.Print("8");
+  picture.TakeChangedRows();
+  // In the same colours only the rows where the font's 8 and 0 differ change.
+  std::vector<int> differing;
+  for (int row = 0; row < 16; ++row) {
+    if (kFont8x16['8'][row] != kFont8x16['0'][row]) differing.push_back(16 + row);
+  }
+  ASSERT_FALSE(differing.empty());
+  text.Locate(2, 5);
+  text.Print("0");
+  const std::vector<int> rows = ChangedRows(picture);
+  EXPECT_EQ(rows.front(), differing.front());
+  EXPECT_EQ(rows.back(), differing.back());
+  EXPECT_TRUE(ShowsText(picture, 2, 5, "0", 15, 0));
+  // A dot drawn into the cell since: the next glyph covers it too.
+  picture.Dot(8 * 4 + 3, 16 + 7, 4);
+  text.Locate(2, 5);
+  text.Print("1");
+  EXPECT_TRUE(ShowsText(picture, 2, 5, "1", 15, 0));
+  // In other colours every row of the new glyph is drawn.
+  text.SetColor(14, 1);
+  text.Locate(2, 5);
+  text.Print("7");
+  EXPECT_TRUE(ShowsText(picture, 2, 5, "7", 14, 1));
+  // In one colour on itself a glyph over another changes nothing.
+  text.SetColor(3, 3);
+  text.Locate(2, 5);
+  text.Print("A");
+  picture.TakeChangedRows();
+  text.Locate(2, 5);
+  text.Print("W");
+  EXPECT_TRUE(ChangedRows(picture).empty());
+  EXPECT_TRUE(ShowsText(picture, 2, 5, "W", 3, 3));
 }
 
 TEST(TextGridTest, ClearScreenUsesTheBackgroundAndHomesTheCursor) {

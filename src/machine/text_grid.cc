@@ -10,6 +10,9 @@
 namespace korvela {
 namespace {
 
+// The character's byte in a cell's memo (see CellMemo).
+constexpr uint64_t kMemoCharacter = uint64_t{0xFF} << 48;
+
 // For each glyph row, a mask with 0xFF in every byte whose pixel is set, leftmost pixel first.
 constexpr uint64_t RowMask(uint8_t bits) {
   uint64_t mask = 0;
@@ -94,8 +97,14 @@ void TextGrid::Print(std::string_view text) {
       const auto glyph = static_cast<unsigned char>(text[printed + i]);
       const uint64_t memo = row_style | uint64_t{glyph} << 48;
       if (memos[i] != memo) {
+        // A cell printed in these colours since its band last changed shows that glyph still.
+        const uint64_t shown = memos[i];
         memos[i] = memo;
-        PutGlyph(glyph, column_ + static_cast<int>(i));
+        if ((shown & ~kMemoCharacter) == row_style) {
+          ReplaceGlyph(static_cast<unsigned char>(shown >> 48), glyph, column_ + static_cast<int>(i));
+        } else {
+          PutGlyph(glyph, column_ + static_cast<int>(i));
+        }
       }
     }
     column_ += static_cast<int>(count);
@@ -119,6 +128,26 @@ uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int backgro
                             uint32_t band_version) {
   return uint64_t{1} << 56 | uint64_t{character} << 48 | uint64_t(foreground & 0xFF) << 40 |
          uint64_t(background & 0xFF) << 32 | band_version;
+}
+
+void TextGrid::ReplaceGlyph(unsigned char shown, unsigned char character, int column) {
+  // In one colour on itself every glyph looks the same.
+  if (static_cast<uint8_t>(foreground_) == static_cast<uint8_t>(background_)) return;
+  const uint64_t foreground = kEveryByte * static_cast<uint8_t>(foreground_);
+  const uint64_t background = kEveryByte * static_cast<uint8_t>(background_);
+  uint8_t* cell = picture_.Row((row_ - 1) * kCellHeight) + (column - 1) * kCellWidth;
+  const auto& was = GlyphMasks()[shown];
+  const auto& masks = GlyphMasks()[character];
+  uint32_t changed = 0;
+  for (int glyph_row = 0; glyph_row < kCellHeight; ++glyph_row) {
+    if (masks[glyph_row] == was[glyph_row]) continue;
+    const uint64_t pixels = (foreground & masks[glyph_row]) | (background & ~masks[glyph_row]);
+    std::memcpy(cell + glyph_row * kScreenWidth, &pixels, sizeof pixels);
+    changed |= uint32_t{1} << glyph_row;
+  }
+  if (changed == 0) return;
+  const int top = (row_ - 1) * kCellHeight;
+  picture_.MarkRowsChanged(top + std::countr_zero(changed), top + 31 - std::countl_zero(changed));
 }
 
 void TextGrid::PutGlyph(unsigned char character, int column) {
