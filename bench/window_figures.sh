@@ -169,6 +169,7 @@ readonly kCpuSeconds=5
 # window's in the same run. An arrow is held at the start cell, where Up is refused: every repeat
 # makes a pass, as a walk does, for as long as it is held. Hidden: the window unmapped.
 declare -A usage
+readonly kCpuPhases=(title "history wait" "exploration standing" "arrow held" "window hidden")
 measure_phases() {
   local mode=$1
   shift
@@ -204,26 +205,41 @@ bare_percent() {
   quit_and_wait "$bare_pid"
 }
 
+# The paced game is measured in rounds, each between a bare window before it and one after it,
+# and each phase's figure is the median of the rounds' ratios: Mesa's renderer threads take a
+# different share from one launch of the same program to the next (a tenth either way here),
+# more than the bounds leave. The unpaced game, which has no bound, is measured once.
+readonly kCpuRounds=${KORVELA_CPU_ROUNDS:-3}
 cpu() {
-  # The bare window before and after the game, since the machine's load moves within a run.
-  local bare_before bare_after bare_usage
-  bare_before=$(bare_percent)
-  measure_phases paced
+  local round phase bare_before bare_after bare_usage
+  local -A ratios percents
+  local bares=()
+  for ((round = 1; round <= kCpuRounds; ++round)); do
+    bare_before=$(bare_percent)
+    measure_phases paced
+    bare_after=$(bare_percent)
+    bare_usage=$(awk -v a="$bare_before" -v b="$bare_after" 'BEGIN {printf "%.1f", (a + b) / 2}')
+    bares+=("$bare_usage")
+    for phase in "${kCpuPhases[@]}"; do
+      percents[$phase]+="${usage[$phase,paced]} "
+      ratios[$phase]+="$(awk -v g="${usage[$phase,paced]}" -v b="$bare_usage"         'BEGIN {printf "%.2f", g / b}') "
+    done
+  done
   measure_phases unpaced --unpaced
-  bare_after=$(bare_percent)
-  bare_usage=$(awk -v a="$bare_before" -v b="$bare_after" 'BEGIN {printf "%.1f", (a + b) / 2}')
-  echo "cpu: bare SDL2 window ${bare_before} % of a core before the game, ${bare_after} % after"
-  local phase bound ratio
+  echo "cpu: bare SDL2 window ${bares[*]} % of a core in the $kCpuRounds rounds (each the" \
+    "mean of one before the game and one after it)"
+  local bound median
   # The most each phase may take, in times the bare window's.
   local -A bounds=([title]=0.1 ["exploration standing"]=1.05 ["arrow held"]=1.15
     ["history wait"]=0.1 ["window hidden"]=0.1)
-  for phase in title "exploration standing" "arrow held" "history wait" "window hidden"; do
+  for phase in "${kCpuPhases[@]}"; do
     bound=${bounds[$phase]}
-    ratio=$(awk -v g="${usage[$phase,paced]}" -v b="$bare_usage" 'BEGIN {printf "%.2f", g / b}')
-    echo "cpu: $phase: korvela ${usage[$phase,paced]} % of a core paced (${ratio} x the bare" \
-      "window, bound ${bound} x), ${usage[$phase,unpaced]} % unpaced; bare SDL2 window" \
-      "${bare_usage} %"
-    if awk -v r="$ratio" -v b="$bound" 'BEGIN {exit !(r > b)}'; then
+    # shellcheck disable=SC2086  # one ratio per word
+    median=$(printf '%s\n' ${ratios[$phase]} | sort -n | sed -n "$((kCpuRounds / 2 + 1))p")
+    echo "cpu: $phase: korvela paced ${median} x the bare window (median; rounds:" \
+      "${ratios[$phase]% } x, ${percents[$phase]% } % of a core; bound ${bound} x)," \
+      "${usage[$phase,unpaced]} % unpaced"
+    if awk -v r="$median" -v b="$bound" 'BEGIN {exit !(r > b)}'; then
       echo "cpu: FAILED"
       failed=1
     fi
