@@ -1,9 +1,9 @@
 // The browser page's figures in headless Chromium: copies put on the canvas per second and the
 // CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held,
 // in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
-// picture on a canvas every 33 ms and beside the same page listening for gamepads; and, on a
-// page with its trace on, the time from a key to the copy that shows its pass, in exploration
-// and in the title menu after it has stood still for seconds.
+// picture on a canvas every 33 ms and beside the same page listening for gamepads (the median of
+// three runs of each); and, on a page with its trace on, the time from a key to the copy that
+// shows its pass, in exploration and in the title menu after it has stood still for seconds.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -91,10 +91,20 @@ async function main() {
     await bare.close();
     return figures;
   }
-  const bareFigures = await barePage(false);
-  rows.push(['bare page', bareFigures]);
-  const listeningFigures = await barePage(true);
-  rows.push(['bare page, pads heard', listeningFigures]);
+  // Each bare page three times, by turns, and the median of each: the same bare page took from
+  // 12.6 % to 18.6 % of a core in runs a few minutes apart, while the player's page took the same.
+  const kBareRuns = 3;
+  const bareRuns = { plain: [], listening: [] };
+  for (let i = 0; i < kBareRuns; ++i) {
+    bareRuns.plain.push(await barePage(false));
+    bareRuns.listening.push(await barePage(true));
+  }
+  const median = (runs) => [...runs].sort((a, b) => a.cpu - b.cpu)[runs.length >> 1];
+  const bareFigures = median(bareRuns.plain);
+  const listeningFigures = median(bareRuns.listening);
+  const spread = (runs) => runs.map((run) => run.cpu.toFixed(1)).join(', ');
+  rows.push([`bare page (${spread(bareRuns.plain)})`, bareFigures]);
+  rows.push([`  listening (${spread(bareRuns.listening)})`, listeningFigures]);
 
   // The player's page, with no trace: its lines on the console, which the browser hands to this
   // script, would cost more than a copy. A copy is one turn of the page's work that puts rows
@@ -170,7 +180,7 @@ async function main() {
   }
 
   for (const [name, figures] of rows) {
-    console.log(`${name.padEnd(22)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
+    console.log(`${name.padEnd(32)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
                 `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)  ` +
                 `${(figures.cpu / bareFigures.cpu).toFixed(2).padStart(5)} x the bare page ` +
                 `(${(figures.cpu / listeningFigures.cpu).toFixed(2)} x with pads heard)`);
