@@ -328,9 +328,8 @@ struct Picture::FillBounds {
   // A fill in its own border colour: paints the open pixels from the column on, eight at a time
   // as it finds them, up to the first closed one, whose column it returns. Each word is read
   // before it is written, and the closed word keeps its bytes from that pixel on.
-  int PaintRun(uint8_t* line, int column) const
-    requires kSelfBounded
-  {
+  int PaintRun(uint8_t* line, int column) const {
+    static_assert(kSelfBounded);
     for (; column + 8 <= kScreenWidth; column += 8) {
       uint64_t word;
       std::memcpy(&word, line + column, sizeof word);
@@ -351,9 +350,8 @@ struct Picture::FillBounds {
   // A fill in its own border colour: when the pixels left and right of the columns are closed
   // (or off the screen) and every pixel between them is open, paints those and says so; changes
   // nothing otherwise.
-  bool PaintWholeRun(uint8_t* line, int left, int right) const
-    requires kSelfBounded
-  {
+  bool PaintWholeRun(uint8_t* line, int left, int right) const {
+    static_assert(kSelfBounded);
     if ((left > 0 && line[left - 1] != border) ||
         (right + 1 < kScreenWidth && line[right + 1] != border)) {
       return false;
@@ -485,9 +483,9 @@ RowSet Picture::FillFrom(int x, int y, FillBounds<kSelfBounded> bounds) {
       // A row whose one run lies exactly under its parent's, closed at both ends, is painted
       // whole, and the fill goes on to the next row as the row's own work item would: a fill
       // of a plain square does little else.
-      while (work.row >= 0 && work.row < kScreenHeight &&
-             bounds.PaintWholeRun(pixels_.data() + work.row * kScreenWidth, work.left,
-                                  work.right)) {
+      while (
+          work.row >= 0 && work.row < kScreenHeight &&
+          bounds.PaintWholeRun(pixels_.data() + work.row * kScreenWidth, work.left, work.right)) {
         changed.Add(work.row);
         work.row += work.direction;
       }

@@ -101,7 +101,8 @@ void TextGrid::Print(std::string_view text) {
         const uint64_t shown = memos[i];
         memos[i] = memo;
         if ((shown & ~kMemoCharacter) == row_style) {
-          ReplaceGlyph(static_cast<unsigned char>(shown >> 48), glyph, column_ + static_cast<int>(i));
+          ReplaceGlyph(static_cast<unsigned char>(shown >> 48), glyph,
+                       column_ + static_cast<int>(i));
         } else {
           PutGlyph(glyph, column_ + static_cast<int>(i));
         }

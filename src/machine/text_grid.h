@@ -68,7 +68,7 @@ class TextGrid {
   // The glyph in the cursor's row at `column`. Callers skip a glyph that is known to be there
   // already; rows showing it already stay as they are.
   void PutGlyph(unsigned char character, int column);
-  // The same, for a cell known to show `shown` in today's colours: only the glyph rows that
+  // The same, for a cell known to show `shown` in the current colours: only the glyph rows that
   // differ between the two are written, and no pixel needs reading.
   void ReplaceGlyph(unsigned char shown, unsigned char character, int column);
 
