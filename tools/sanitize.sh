@@ -37,9 +37,12 @@ for run in "${runs[@]}"; do
   "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 \
     -E '^e2e\.'
   # The end-to-end checks start the sanitized program under Xvfb as well. It runs slower here and
-  # the checks time what the window shows, so fewer of them run side by side.
-  "${preload[@]}" ctest --test-dir "$build" --output-on-failure -j "$window_jobs" --timeout 300 \
-    -R '^e2e\.'
+  # the checks time what the window shows, so fewer of them run side by side. A game slowed this
+  # much, beside the other checks, now and then shows one partly drawn pass in most of a round's
+  # screenshots (once the top row of the player's marker under the edge of the cell above it):
+  # a picture is looked for in a second round of screenshots before it counts as wrong.
+  E2E_PICTURE_ROUNDS=${E2E_PICTURE_ROUNDS:-2} "${preload[@]}" ctest --test-dir "$build" \
+    --output-on-failure -j "$window_jobs" --timeout 300 -R '^e2e\.'
 
 done
 echo "sanitize: no reports"
