@@ -356,6 +356,15 @@ Picture ReferenceFill(const Picture& start, int x, int y, int fill, int border) 
   return result;
 }
 
+// The fill from the seed leaves the picture as its definition does.
+::testing::AssertionResult FillsAsDefined(Picture& picture, int x, int y, int fill, int border) {
+  const Picture expected = ReferenceFill(picture, x, y, fill, border);
+  picture.FloodFill(x, y, fill, border);
+  if (picture.pixels() == expected.pixels()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the fill from (" << x << ", " << y << ") in " << fill
+                                       << " bounded by " << border << " paints otherwise";
+}
+
 TEST(PictureTest, FloodFillPaintsExactlyWhatItsDefinitionReaches) {
   std::mt19937 random(1234);
   for (int round = 0; round < 40; ++round) {
@@ -372,9 +381,7 @@ TEST(PictureTest, FloodFillPaintsExactlyWhatItsDefinitionReaches) {
     const int border = color(random);
     // Every other round fills in the border colour itself, as most of the pictures do.
     const int fill = round % 2 ? border : color(random);
-    const Picture expected = ReferenceFill(picture, x, y, fill, border);
-    picture.FloodFill(x, y, fill, border);
-    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;
+    ASSERT_TRUE(FillsAsDefined(picture, x, y, fill, border)) << "round " << round;
   }
 }
 
@@ -399,9 +406,7 @@ TEST(PictureTest, FloodFillOfOutlinedSquaresPaintsWhatItsDefinitionReaches) {
     const int y = random() % kScreenHeight;
     const int border = color(random);
     const int fill = round % 3 ? border : color(random);
-    const Picture expected = ReferenceFill(picture, x, y, fill, border);
-    picture.FloodFill(x, y, fill, border);
-    ASSERT_EQ(picture.pixels(), expected.pixels()) << "round " << round;
+    ASSERT_TRUE(FillsAsDefined(picture, x, y, fill, border)) << "round " << round;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace korvela {
@@ -37,6 +38,26 @@ inline void FillBytes(uint8_t* bytes, uint8_t value, int n) {
   }
 }
 
+// For 8 <= n <= 64 bytes: whether any of them differs from the value, a word at a time, the last
+// word (which may overlap the one before it) first. Given bytes it may write, it writes the value
+// word by word as it reads them, so no read overlaps a wider store just made, which it would
+// wait for. Every span goes through it, inlined: as a call it made the boxes 15 % dearer.
+template <typename Byte>
+[[gnu::always_inline]] inline bool WordsDiffer(Byte* bytes, uint8_t value, int n) {
+  constexpr bool kWrite = !std::is_const_v<Byte>;
+  const uint64_t word = kEveryByte * value;
+  uint64_t old;
+  std::memcpy(&old, bytes + n - 8, sizeof old);
+  uint64_t differ = old ^ word;
+  for (int i = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&old, bytes + i, sizeof old);
+    differ |= old ^ word;
+    if constexpr (kWrite) std::memcpy(bytes + i, &word, sizeof word);
+  }
+  if constexpr (kWrite) std::memcpy(bytes + n - 8, &word, sizeof word);
+  return differ != 0;
+}
+
 // Whether all n bytes already have the value. A long span (a whole row) is compared with itself
 // one byte on, which the library does many bytes at a time and stops at the first difference.
 inline bool AllBytes(const uint8_t* bytes, uint8_t value, int n) {
@@ -46,37 +67,18 @@ inline bool AllBytes(const uint8_t* bytes, uint8_t value, int n) {
     for (int i = 0; i < n; ++i) differ |= bytes[i] ^ value;
     return differ == 0;
   }
-  const uint64_t word = kEveryByte * value;
-  uint64_t old;
-  std::memcpy(&old, bytes + n - 8, sizeof old);
-  uint64_t differ = old ^ word;
-  for (int i = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&old, bytes + i, sizeof old);
-    differ |= old ^ word;
-  }
-  return differ == 0;
+  return !WordsDiffer(bytes, value, n);
 }
 
 // Sets n bytes; whether any of them had another value. A span of a cell's width is compared and
-// written a word at a time in one go, the last word, which may overlap the one before it, read
-// first: a read that overlaps a wider store just made would wait for it.
+// written in one go.
 inline bool SetBytes(uint8_t* bytes, uint8_t value, int n) {
   if (n < 8 || n > 64) {
     if (AllBytes(bytes, value, n)) return false;
     FillBytes(bytes, value, n);
     return true;
   }
-  const uint64_t word = kEveryByte * value;
-  uint64_t old;
-  std::memcpy(&old, bytes + n - 8, sizeof old);
-  uint64_t differ = old ^ word;
-  for (int i = 0; i + 8 <= n; i += 8) {
-    std::memcpy(&old, bytes + i, sizeof old);
-    differ |= old ^ word;
-    std::memcpy(bytes + i, &word, sizeof word);
-  }
-  std::memcpy(bytes + n - 8, &word, sizeof word);
-  return differ != 0;
+  return WordsDiffer(bytes, value, n);
 }
 
 // The value the flood fill marks its runs with while it works; the palette ends at 15.
