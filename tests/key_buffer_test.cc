@@ -101,9 +101,9 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
     bool ask_for_next_draw = false;
 
    private:
-    bool Look(Picture&, ServiceCall call) override {
+    int Look(Picture&, ServiceCall call) override {
       looks.push_back(call);
-      return std::exchange(ask_for_next_draw, false);
+      return std::exchange(ask_for_next_draw, false) ? 1 : 0;
     }
     KeyBuffer keys_;
   } host;
@@ -125,6 +125,25 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
   EXPECT_EQ(host.looks.size(), 13u);
   screen.Dot(1, 1, 2);
   EXPECT_EQ(host.looks.size(), 14u);
+  // Calls drawn in one go pass their checkpoints without a look, when the look the count is
+  // heading for lies beyond them: from a look, 63 drawing calls come before the next.
+  int drawn_in_one_go = 0;
+  const auto unseen = [&](int count) {
+    screen.DrawUnseen(
+        count, [&] { for (int i = 0; i < count; ++i) screen.Dot(1, 1, 2); },
+        [&](Picture&) { ++drawn_in_one_go; });
+  };
+  unseen(63);
+  EXPECT_EQ(drawn_in_one_go, 1);
+  unseen(1);  // the 64th: it looks
+  EXPECT_EQ(drawn_in_one_go, 1);
+  EXPECT_EQ(host.looks.size(), 15u);
+  unseen(64);
+  EXPECT_EQ(host.looks.size(), 16u);
+  unseen(63);
+  EXPECT_EQ(drawn_in_one_go, 2);
+  EXPECT_EQ(host.looks.size(), 16u);
+  EXPECT_EQ(host.checkpoints(), 640u + 1 + 64 + 1 + 64 + 64 + 64 + 63);
 }
 
 TEST(ServicesTest, AWaitGoesOnToACheckpointThatEndsIt) {

@@ -78,16 +78,17 @@ inline std::string ReadRow(const Picture& picture, int row, int foreground = 15)
 // A script that holds until more polls than any test makes, so the window never closes by itself.
 inline constexpr int kNeverEnoughPolls = 1 << 30;
 
-// A scripted host that also calls a hook at every checkpoint, so a test can look at the picture
-// in the middle of a pass.
+// A scripted host that looks at every checkpoint and calls a hook there, so a test can look at
+// the picture in the middle of a pass.
 class HookedHost : public ScriptedHost {
  public:
   std::function<void(const Picture&, ServiceCall)> hook;
 
  private:
-  bool Look(Picture& picture, ServiceCall call) override {
+  int Look(Picture& picture, ServiceCall call) override {
     if (hook) hook(picture, call);
-    return ScriptedHost::Look(picture, call);
+    ScriptedHost::Look(picture, call);
+    return 1;
   }
 };
 

@@ -24,12 +24,20 @@ struct Pixel {
   int color;
 };
 
-struct Canvas {
-  ScriptedHost host;
-  ScreenServices screen{host};
+// Where the canvas's host looks: at no drawing call, so that calls no look can come between
+// may be drawn in one go, or at every one, so that each call is drawn as itself.
+enum class Looks { kAtNone, kAtEveryCall };
+constexpr Looks kBothLooks[] = {Looks::kAtNone, Looks::kAtEveryCall};
 
-  Canvas() {
-    host.AfterPolls(test_support::kNeverEnoughPolls);
+struct Canvas {
+  std::unique_ptr<ScriptedHost> host;
+  ScreenServices screen;
+
+  explicit Canvas(Looks looks = Looks::kAtNone)
+      : host(looks == Looks::kAtNone ? std::make_unique<ScriptedHost>()
+                                     : std::make_unique<test_support::HookedHost>()),
+        screen(*host) {
+    host->AfterPolls(test_support::kNeverEnoughPolls);
     screen.ModeSwitch();
   }
   const Picture& picture() const { return screen.picture(); }
@@ -186,10 +194,19 @@ std::vector<PictureCase> PictureCases() {
   return cases;
 }
 
-TEST(TileArtTest, EachPictureOnBlackHasTheColoursAndPointsOfItsTable) {
+std::vector<std::pair<PictureCase, Looks>> EveryCaseWithBothLooks() {
+  std::vector<std::pair<PictureCase, Looks>> cases;
   for (const PictureCase& c : PictureCases()) {
+    for (Looks looks : kBothLooks) cases.emplace_back(c, looks);
+  }
+  return cases;
+}
+
+TEST(TileArtTest, EachPictureOnBlackHasTheColoursAndPointsOfItsTable) {
+  for (const auto& [c, looks] : EveryCaseWithBothLooks()) {
     SCOPED_TRACE(static_cast<int>(c.code));
-    auto canvas = std::make_unique<Canvas>();
+    SCOPED_TRACE(static_cast<int>(looks));
+    auto canvas = std::make_unique<Canvas>(looks);
     TileArt(canvas->screen, c.code, kX, kY);
     const std::map<int, int> counts = CountsInSquare(canvas->picture(), kX, kY);
     if (!c.counts.empty()) {
@@ -227,7 +244,7 @@ TEST(TileArtTest, ClearingCodesLookTheSameWhateverWasThere) {
   const TerrainCode old_content[] = {TerrainCode::Water, TerrainCode::Mountain, TerrainCode::Castle,
                                      TerrainCode::Earth};
   for (TerrainCode code : clearing) {
-    auto clean = std::make_unique<Canvas>();
+    auto clean = std::make_unique<Canvas>(Looks::kAtEveryCall);
     TileArt(clean->screen, code, kX, kY);
     auto noisy = std::make_unique<Canvas>();
     noisy->Noise();
@@ -239,6 +256,42 @@ TEST(TileArtTest, ClearingCodesLookTheSameWhateverWasThere) {
       TileArt(over->screen, code, kX, kY);
       EXPECT_EQ(over->picture().pixels(), clean->picture().pixels())
           << static_cast<int>(code) << " over " << static_cast<int>(old);
+    }
+  }
+}
+
+// A look between a cleared square's calls sees each of them drawn: black after the clear, the
+// outline around the black after the box, the whole square in the outline's colour after the
+// fill. With no look between them they are drawn in one go, and leave the same, also in the
+// squares that reach the screen's first and last column and row.
+TEST(TileArtTest, ALookInsideAClearedSquareSeesEachStepAndOneGoLeavesTheSame) {
+  auto canvas = std::make_unique<Canvas>(Looks::kAtEveryCall);
+  canvas->Noise();
+  std::vector<std::map<int, int>> seen;
+  static_cast<test_support::HookedHost&>(*canvas->host).hook = [&](const Picture& picture,
+                                                                   ServiceCall) {
+    seen.push_back(CountsInSquare(picture, kX, kY));
+  };
+  TileArt(canvas->screen, TerrainCode::Earth, kX, kY);
+  // The checkpoints of the clear, the box, the fill and the first dot.
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[1], (std::map<int, int>{{0, 41 * 41}}));
+  EXPECT_EQ(seen[2], (std::map<int, int>{{0, 39 * 39}, {6, 4 * 40}}));
+  EXPECT_EQ(seen[3], (std::map<int, int>{{6, 41 * 41}}));
+
+  const TerrainCode clearing[] = {TerrainCode::Grassland, TerrainCode::Earth, TerrainCode::Forest,
+                                  TerrainCode::HorizontalWall, TerrainCode::VerticalWall};
+  for (TerrainCode code : clearing) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{599, 439}, std::pair{kX, kY}}) {
+      auto in_one_go = std::make_unique<Canvas>(Looks::kAtNone);
+      auto call_by_call = std::make_unique<Canvas>(Looks::kAtEveryCall);
+      for (Canvas* canvas : {in_one_go.get(), call_by_call.get()}) {
+        canvas->Noise(x, y);
+        TileArt(canvas->screen, code, x, y);
+      }
+      EXPECT_EQ(in_one_go->picture().pixels(), call_by_call->picture().pixels())
+          << static_cast<int>(code) << " at (" << x << ", " << y << ")";
+      EXPECT_EQ(in_one_go->host->checkpoints(), call_by_call->host->checkpoints());
     }
   }
 }
@@ -305,12 +358,13 @@ TEST(TileArtTest, CastleOverGrasslandShowsTheOneDotTheBuildingLeavesUncovered) {
 }
 
 TEST(TileArtTest, ClippingDropsOnlyWhatLiesOffTheScreen) {
-  for (const PictureCase& c : PictureCases()) {
+  for (const auto& [c, looks] : EveryCaseWithBothLooks()) {
     SCOPED_TRACE(static_cast<int>(c.code));
-    auto reference = std::make_unique<Canvas>();
+    SCOPED_TRACE(static_cast<int>(looks));
+    auto reference = std::make_unique<Canvas>(looks);
     TileArt(reference->screen, c.code, kX, kY);
     // The last cell of the screen: its column 40 and row 40 fall outside and nothing wraps.
-    auto corner = std::make_unique<Canvas>();
+    auto corner = std::make_unique<Canvas>(looks);
     TileArt(corner->screen, c.code, 600, 440);
     for (int dy = 0; dy < 40; ++dy) {
       for (int dx = 0; dx < 40; ++dx) {
@@ -320,7 +374,7 @@ TEST(TileArtTest, ClippingDropsOnlyWhatLiesOffTheScreen) {
     }
     EXPECT_EQ(PixelsOutside(corner->picture(), 600, 440, 639, 479, 0), 0);
     // A cell just left of the screen paints column 0 with its right edge and nothing else.
-    auto left = std::make_unique<Canvas>();
+    auto left = std::make_unique<Canvas>(looks);
     TileArt(left->screen, c.code, -40, kY);
     for (int dy = 0; dy <= 40; ++dy) {
       ASSERT_EQ(left->picture().At(0, kY + dy), reference->At(40, dy)) << "at row " << dy;

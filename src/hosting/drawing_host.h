@@ -17,7 +17,7 @@ class DrawingOnlyHost : public Host {
   ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override { return ErrorAnswer::kYes; }
 
  private:
-  bool Look(Picture& /*picture*/, ServiceCall /*call*/) override { return false; }
+  int Look(Picture& /*picture*/, ServiceCall /*call*/) override { return 0; }
 
   KeyBuffer keys_;
 };

@@ -1,6 +1,8 @@
 // The headless host: a key script run at the game's checkpoints.
 #include "hosting/scripted_host.h"
 
+#include <algorithm>
+
 namespace korvela {
 
 ScriptedHost& ScriptedHost::Type(Key key) {
@@ -43,11 +45,19 @@ ScriptedHost& ScriptedHost::Answer(ErrorAnswer answer) {
   return *this;
 }
 
-bool ScriptedHost::Look(Picture&, ServiceCall call) {
+int ScriptedHost::Look(Picture&, ServiceCall call) {
   Advance(call == ServiceCall::kWait);
-  // The poll that reaches this checkpoint completes after it.
-  if (call == ServiceCall::kPoll) ++polls_;
-  return false;
+  // The poll that reaches this checkpoint completes after it: the next checkpoint sees it
+  // completed.
+  if (call == ServiceCall::kPoll) {
+    ++polls_;
+    return 1;
+  }
+  // Held for polls or a wait, the script cannot go on at a drawing call.
+  if (script_.empty()) return 1;
+  const auto* at = std::get_if<WaitCheckpoint>(&script_.front());
+  if (at == nullptr) return kNoDrawingLooks;
+  return static_cast<int>(std::min<uint64_t>(at->number - checkpoints(), kNoDrawingLooks));
 }
 
 void ScriptedHost::Advance(bool in_wait) {

@@ -48,8 +48,9 @@ class ScriptedHost : public Host {
   const Picture* last_picture() const { return last_picture_.get(); }
 
  protected:
-  // At every checkpoint, drawing calls too: the script counts them all.
-  bool Look(Picture& picture, ServiceCall call) override;
+  // At every poll and wait, and at the drawing calls where the script could go on: the
+  // checkpoint it holds for, or the first after it ran out.
+  int Look(Picture& picture, ServiceCall call) override;
 
  private:
   struct TypeKey {

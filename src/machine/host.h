@@ -59,7 +59,16 @@ class Host {
       if (--draws_before_look_ > 0) return;
       draws_before_look_ = draws_per_look_;
     }
-    if (Look(picture, call)) draws_before_look_ = 1;
+    if (const int next = Look(picture, call); next > 0) draws_before_look_ = next;
+  }
+  // Whether the next `count` drawing calls would all pass without a look; if so, they pass here.
+  // A copy is taken only at a look, so nothing could see what those calls draw on their way:
+  // only what they leave, which a caller may then draw in one go.
+  bool PassUnseen(int count) {
+    if (draws_before_look_ <= count) return false;
+    draws_before_look_ -= count;
+    checkpoints_ += static_cast<uint64_t>(count);
+    return true;
   }
   // The checkpoints reached so far: one for every service call and every turn of a wait.
   uint64_t checkpoints() const { return checkpoints_; }
@@ -79,10 +88,10 @@ class Host {
   explicit Host(int draws_per_look = 1)
       : draws_per_look_(draws_per_look), draws_before_look_(draws_per_look) {}
   // The host's look at a checkpoint: hands over a copy of the picture when its time comes, lets
-  // the game rest, and throws ProgramEnd when the program must close. Whether the next drawing
-  // call is to look too, whatever the count: for a copy that is to go out as soon as something
-  // has been drawn.
-  virtual bool Look(Picture& picture, ServiceCall call) = 0;
+  // the game rest, and throws ProgramEnd when the program must close. Returns at which drawing
+  // call from here the next look is to come, when not at the count's: 1 for the very next one
+  // (a copy that is to go out as soon as something has been drawn); 0 keeps the count.
+  virtual int Look(Picture& picture, ServiceCall call) = 0;
 
  private:
   const int draws_per_look_;

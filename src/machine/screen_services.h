@@ -37,6 +37,17 @@ class ScreenServices {
   void FloodFill(int x, int y, int fill, int border);
   void Circle(int cx, int cy, int radius, int color);
 
+  // `count` drawing calls in a row, made by `calls`; when no look can come between them, only
+  // what they leave can ever be seen, and `shortcut` draws that at once on the picture instead.
+  template <class Calls, class Shortcut>
+  void DrawUnseen(int count, Calls&& calls, Shortcut&& shortcut) {
+    if (host_.PassUnseen(count)) {
+      shortcut(picture_);
+    } else {
+      calls();
+    }
+  }
+
   // The oldest waiting key as its KeyText, or an empty text; never waits.
   std::string PollKey();
   // Ends on the next key press after it begins (a repeat or a lone Shift too); keys already

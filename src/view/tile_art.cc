@@ -39,6 +39,8 @@ class CellPen {
   void Circle(Point centre, int radius, int color) {
     screen_.Circle(x_ + centre.x, y_ + centre.y, radius, color);
   }
+  // The square cleared to black, outlined, and filled from the seed in the outline's colour.
+  void ClearedSquare(Point seed, int color);
   // A run of lines through the points, each from one point to the next.
   template <size_t N>
   void Polyline(const Point (&points)[N], int color) {
@@ -58,6 +60,23 @@ constexpr Point kFar{40, 40};
 void OutlinedSquare(CellPen& pen, Point seed, int color) {
   pen.Box(kNear, kFar, color);
   pen.FloodFill(seed, color, color);
+}
+
+bool SquareWhollyOnScreen(int x, int y) {
+  return x >= 0 && y >= 0 && x + kFar.x < kScreenWidth && y + kFar.y < kScreenHeight;
+}
+
+void CellPen::ClearedSquare(Point seed, int color) {
+  const auto calls = [&] {
+    ClearCell(screen_, x_, y_);
+    OutlinedSquare(*this, seed, color);
+  };
+  // On the screen the fill reaches all of the cleared inside: the square ends in the one colour.
+  // Cut by the screen's edges, the fill may find its seed outside and not start at all.
+  if (!SquareWhollyOnScreen(x_, y_)) return calls();
+  screen_.DrawUnseen(3, calls, [&](Picture& picture) {
+    picture.FilledBox(x_, y_, x_ + kFar.x, y_ + kFar.y, color);
+  });
 }
 
 void DrawWater(CellPen& pen) {
@@ -85,19 +104,19 @@ void DotGrid(CellPen& pen, int full_row_first, int row_step, int short_row_count
 }
 
 void DrawGrassland(CellPen& pen) {
-  OutlinedSquare(pen, {1, 1}, kGreen);
+  pen.ClearedSquare({1, 1}, kGreen);
   // Seven full rows (y = 5 to 35) and five short ones (y = 11 to 31): 43 brown dots.
   DotGrid(pen, 5, 5, 5, kBrown);
 }
 
 void DrawEarth(CellPen& pen) {
-  OutlinedSquare(pen, {1, 1}, kBrown);
+  pen.ClearedSquare({1, 1}, kBrown);
   // Every second row of the grassland grid: four full rows and three short ones, 25 green dots.
   DotGrid(pen, 5, 10, 3, kGreen);
 }
 
 void DrawForest(CellPen& pen) {
-  OutlinedSquare(pen, {1, 1}, kGreen);
+  pen.ClearedSquare({1, 1}, kGreen);
   // The trunk: a closed outline from the foot line at y = 35 up to y = 20, then filled solid.
   pen.Line({5, 35}, {35, 35}, kBrown);
   pen.Line({5, 35}, {15, 30}, kBrown);
@@ -139,14 +158,14 @@ void DrawCastle(CellPen& pen) {
 }
 
 void DrawHorizontalWall(CellPen& pen) {
-  OutlinedSquare(pen, {3, 1}, kGreen);
+  pen.ClearedSquare({3, 1}, kGreen);
   // The bands reach both edges, so neighbouring wall cells join into continuous lines.
   pen.FilledBox({0, 10}, {40, 15}, kBrown);
   pen.FilledBox({0, 25}, {40, 30}, kBrown);
 }
 
 void DrawVerticalWall(CellPen& pen) {
-  OutlinedSquare(pen, {1, 3}, kGreen);
+  pen.ClearedSquare({1, 3}, kGreen);
   pen.FilledBox({10, 0}, {15, 40}, kBrown);
   pen.FilledBox({25, 0}, {30, 40}, kBrown);
 }
@@ -164,15 +183,12 @@ void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
       DrawWater(pen);
       return;
     case TerrainCode::Grassland:
-      ClearCell(screen, x, y);
       DrawGrassland(pen);
       return;
     case TerrainCode::Earth:
-      ClearCell(screen, x, y);
       DrawEarth(pen);
       return;
     case TerrainCode::Forest:
-      ClearCell(screen, x, y);
       DrawForest(pen);
       return;
     case TerrainCode::Mountain:
@@ -182,11 +198,9 @@ void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
       DrawCastle(pen);
       return;
     case TerrainCode::HorizontalWall:
-      ClearCell(screen, x, y);
       DrawHorizontalWall(pen);
       return;
     case TerrainCode::VerticalWall:
-      ClearCell(screen, x, y);
       DrawVerticalWall(pen);
       return;
     case TerrainCode::Gate:

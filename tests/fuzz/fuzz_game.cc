@@ -129,7 +129,7 @@ class FuzzHost : public Host {
   bool said_no() const { return said_no_; }
 
  private:
-  bool Look(Picture&, ServiceCall) override { return false; }
+  int Look(Picture&, ServiceCall) override { return 0; }
   Input& input_;
   KeyBuffer keys_;
   int reports_ = 0;

@@ -62,7 +62,9 @@ class SdlHost : public Host, private PacedLoop::Platform {
   }
 
  private:
-  bool Look(Picture& picture, ServiceCall call) override { return loop_.Checkpoint(picture, call); }
+  int Look(Picture& picture, ServiceCall call) override {
+    return loop_.Checkpoint(picture, call) ? 1 : 0;
+  }
   // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }
   bool HandOver(Picture& picture) override;

@@ -91,7 +91,7 @@ int WebHost::Run(const HostedGame& game) {
   return status;
 }
 
-bool WebHost::Look(Picture& picture, ServiceCall call) {
+int WebHost::Look(Picture& picture, ServiceCall call) {
   picture_ = &picture;
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
@@ -104,7 +104,7 @@ bool WebHost::Look(Picture& picture, ServiceCall call) {
                 "key pass drawn at " + std::to_string(checkpoints()));
   }
   in_checkpoint_ = false;
-  return copy_owed;
+  return copy_owed ? 1 : 0;
 }
 
 void WebHost::GameEnded(Picture& last_picture) noexcept {

@@ -49,7 +49,7 @@ class WebHost : public Host, private PacedLoop::Platform {
 
  private:
   // The paced loop's look, with the key lines' checkpoint and the trace of a key's pass drawn.
-  bool Look(Picture& picture, ServiceCall call) override;
+  int Look(Picture& picture, ServiceCall call) override;
   // The paced loop's side of the page: its clock, the canvas, and yields until a key arrives.
   PaceTime Now() override;
   bool HandOver(Picture& picture) override;
