@@ -131,7 +131,7 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
   const auto unseen = [&](int count) {
     screen.DrawUnseen(
         count, [&] { for (int i = 0; i < count; ++i) screen.Dot(1, 1, 2); },
-        [&](Picture&) { ++drawn_in_one_go; });
+        [&](Picture&, TextGrid&) { ++drawn_in_one_go; });
   };
   unseen(63);
   EXPECT_EQ(drawn_in_one_go, 1);

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "support/keys.h"
 #include "test_support.h"
 
 namespace korvela {
@@ -166,6 +169,43 @@ TEST(MapPassTest, AGateKeepsWhatThePictureShowedThere) {
   // Its neighbours to the left and above paint its first column and first row.
   EXPECT_EQ(started->picture().At(320, 325), 2);
   EXPECT_EQ(started->picture().At(330, 320), 2);
+}
+
+// Where no look can come, a pass takes shortcuts: the readouts of cells that draw nothing else
+// go by with the last of them alone, and a cleared square is drawn in one box. Whatever
+// checkpoint a script closes the game at, standing or after a step, it leaves the picture that
+// a host looking at every call sees there.
+TEST(MapPassTest, ClosedAtAnyCheckpointAGameLeavesWhatALookThereSees) {
+  // Past the history page, a step to the right typed at checkpoint 45000.
+  constexpr uint64_t kStep = 45000;
+  const auto script = [](ScriptedHost& host, uint64_t close) {
+    host.Type(kEnterKey).InWait().Type(kSpaceKey);
+    if (close > kStep) host.AtCheckpoint(kStep).Type(kRightKey);
+    host.AtCheckpoint(close).Close();
+  };
+  // Checkpoints spread over the standing passes and the step's passes, and a run in a row.
+  std::vector<uint64_t> closes;
+  for (uint64_t n = 5001; n < 90000; n += 2477) closes.push_back(n);
+  for (uint64_t n = 40000; n < 40100; ++n) closes.push_back(n);
+  std::sort(closes.begin(), closes.end());
+  std::map<uint64_t, PixelArray> seen;
+  test_support::HookedHost looking;
+  script(looking, closes.back() + 1);
+  looking.hook = [&](const Picture& picture, ServiceCall) {
+    if (std::binary_search(closes.begin(), closes.end(), looking.checkpoints())) {
+      seen[looking.checkpoints()] = picture.pixels();
+    }
+  };
+  RunGame(looking);
+  ASSERT_EQ(seen.size(), closes.size());
+  for (const uint64_t n : closes) {
+    ScriptedHost closing;
+    script(closing, n);
+    RunGame(closing);
+    ASSERT_TRUE(closing.closed());
+    ASSERT_NE(closing.last_picture(), nullptr);
+    EXPECT_EQ(closing.last_picture()->pixels(), seen[n]) << "closed at checkpoint " << n;
+  }
 }
 
 TEST(MapPassTest, PassesWithNoChangeRedrawTheSamePicture) {

@@ -61,11 +61,13 @@ class Host {
     }
     if (const int next = Look(picture, call); next > 0) draws_before_look_ = next;
   }
-  // Whether the next `count` drawing calls would all pass without a look; if so, they pass here.
-  // A copy is taken only at a look, so nothing could see what those calls draw on their way:
-  // only what they leave, which a caller may then draw in one go.
+  // How many drawing calls from here would pass without a look. A copy is taken only at a look,
+  // so nothing could see what those calls draw on their way: only what they leave.
+  int UnseenDraws() const { return draws_before_look_ - 1; }
+  // Whether the next `count` drawing calls would all pass without a look; if so, they pass here,
+  // and the caller draws what they would leave in one go.
   bool PassUnseen(int count) {
-    if (draws_before_look_ <= count) return false;
+    if (count > UnseenDraws()) return false;
     draws_before_look_ -= count;
     checkpoints_ += static_cast<uint64_t>(count);
     return true;

@@ -38,15 +38,18 @@ class ScreenServices {
   void Circle(int cx, int cy, int radius, int color);
 
   // `count` drawing calls in a row, made by `calls`; when no look can come between them, only
-  // what they leave can ever be seen, and `shortcut` draws that at once on the picture instead.
+  // what they leave can ever be seen, and `shortcut` draws that at once on the picture and the
+  // text instead.
   template <class Calls, class Shortcut>
   void DrawUnseen(int count, Calls&& calls, Shortcut&& shortcut) {
     if (host_.PassUnseen(count)) {
-      shortcut(picture_);
+      shortcut(picture_, text_);
     } else {
       calls();
     }
   }
+  // How many drawing calls from here could be drawn unseen.
+  int UnseenDraws() const { return host_.UnseenDraws(); }
 
   // The oldest waiting key as its KeyText, or an empty text; never waits.
   std::string PollKey();

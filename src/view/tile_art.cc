@@ -74,7 +74,7 @@ void CellPen::ClearedSquare(Point seed, int color) {
   // On the screen the fill reaches all of the cleared inside: the square ends in the one colour.
   // Cut by the screen's edges, the fill may find its seed outside and not start at all.
   if (!SquareWhollyOnScreen(x_, y_)) return calls();
-  screen_.DrawUnseen(3, calls, [&](Picture& picture) {
+  screen_.DrawUnseen(3, calls, [&](Picture& picture, TextGrid&) {
     picture.FilledBox(x_, y_, x_ + kFar.x, y_ + kFar.y, color);
   });
 }
