@@ -6,7 +6,6 @@
 #include <array>
 #include <optional>
 #include <string_view>
-#include <type_traits>
 
 #include "machine/text_grid.h"
 #include "view/tile_art.h"
@@ -22,41 +21,25 @@ bool SquareTouchesScreen(int x, int y) {
   return x + kCellSize >= 0 && x < kScreenWidth && y + kCellSize >= 0 && y < kScreenHeight;
 }
 
-// The readout text of every counter a pass can reach, the number text and one space, made once at
-// the first pass: the pass prints one for every cell and would otherwise spend much of its time
-// building them. Made at run time, so the program's files do not carry the 6000 texts; a table
-// of plain characters has nothing to destroy, so no destructor at the program's end can take it
-// from a game thread still printing.
-class CounterReadouts {
+// A counter's readout text: its number text and one space, written into a buffer of its own.
+class CounterText {
  public:
-  CounterReadouts() {
-    for (int n = 0; n <= kLastCell + 1; ++n) {
-      char* const end = readouts_[n].characters.data() + kLongestNumberText;
-      *end = ' ';
-      readouts_[n].first =
-          static_cast<int>(WriteNumberText(n, end) - readouts_[n].characters.data());
-    }
+  explicit CounterText(int pass_cell) {
+    char* const end = characters_.data() + kLongestNumberText;
+    *end = ' ';
+    first_ = WriteNumberText(pass_cell, end);
   }
-
-  std::string_view Text(int pass_cell) const {
-    const Readout& readout = readouts_[pass_cell];
-    return std::string_view(readout.characters.data() + readout.first,
-                            readout.characters.size() - readout.first);
+  // It points into itself.
+  CounterText(const CounterText&) = delete;
+  CounterText& operator=(const CounterText&) = delete;
+  operator std::string_view() const {
+    return std::string_view(first_, characters_.data() + characters_.size() - first_);
   }
 
  private:
-  struct Readout {
-    std::array<char, kLongestNumberText + 1> characters;
-    int first;
-  };
-  std::array<Readout, kLastCell + 2> readouts_;
+  std::array<char, kLongestNumberText + 1> characters_;
+  const char* first_;
 };
-static_assert(std::is_trivially_destructible_v<CounterReadouts>);
-
-std::string_view CounterText(int pass_cell) {
-  static const CounterReadouts readouts;
-  return readouts.Text(pass_cell);
-}
 
 // The counter readout is printed before every cell, visible or not: a partly drawn pass can show
 // any of them. A shorter readout leaves the tail of a longer earlier one standing, on purpose.

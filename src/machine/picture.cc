@@ -285,6 +285,16 @@ void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
   }
 }
 
+void Picture::Stamp(int x, int y, const uint8_t* pixels, int size) {
+  ChangedRuns changed(*this);
+  for (int row = y; row < y + size; ++row, pixels += size) {
+    uint8_t* const line = &pixels_[row * kScreenWidth + x];
+    if (std::memcmp(line, pixels, size) == 0) continue;
+    std::memcpy(line, pixels, size);
+    changed.Add(row);
+  }
+}
+
 // What the fill tells apart: the pixels it may still paint (open) from the border colour and
 // the marker of the runs it has painted, which is the border colour itself in a fill of its own
 // border colour.

@@ -121,6 +121,9 @@ class Picture {
   // The four edges from corner to corner; the corners may come in either order.
   void Box(int x1, int y1, int x2, int y2, int color);
   void FilledBox(int x1, int y1, int x2, int y2, int color);
+  // The `size` x `size` square with its corner at (x, y), wholly on the screen, painted with the
+  // pixels given row after row.
+  void Stamp(int x, int y, const uint8_t* pixels, int size);
   // Paints the seed and every pixel reached by left, right, up and down steps over pixels that do
   // not have the border colour. Pixels of the fill colour do not stop it. Nothing happens when the
   // seed has the border colour.

@@ -1,6 +1,13 @@
 // The artwork: each code's picture as its fixed list of primitives, in drawing order.
 #include "view/tile_art.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <type_traits>
+
 namespace korvela {
 namespace {
 
@@ -176,7 +183,10 @@ void ClearCell(ScreenServices& screen, int x, int y) {
   screen.FilledBox(x, y, x + 40, y + 40, kBlack);
 }
 
-void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
+namespace {
+
+// Every code's artwork, call by call.
+void DrawArtwork(ScreenServices& screen, TerrainCode code, int x, int y) {
   CellPen pen(screen, x, y);
   switch (code) {
     case TerrainCode::Water:
@@ -208,6 +218,73 @@ void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
       return;
   }
   // Code 5 has no picture either, and likewise leaves the square as it was.
+}
+
+constexpr int kSquareSize = kFar.x + 1;
+
+// What the artwork of a code that clears its square first leaves in a square wholly on the
+// screen, whatever was there, and how many drawing calls it makes.
+struct ClearedArtwork {
+  std::array<uint8_t, kSquareSize * kSquareSize> pixels;
+  int calls;
+};
+
+// Draws the artworks once, call by call: it looks at every drawing call, so no call is drawn
+// with another.
+class EveryCallHost final : public Host {
+ public:
+  KeyBuffer& Keys() override { return keys_; }
+  void Idle() override {}
+  ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override { return ErrorAnswer::kYes; }
+
+ private:
+  int Look(Picture& /*picture*/, ServiceCall /*call*/) override { return 0; }
+  KeyBuffer keys_;
+};
+
+constexpr TerrainCode kClearingCodes[] = {TerrainCode::Grassland, TerrainCode::Earth,
+                                          TerrainCode::Forest, TerrainCode::HorizontalWall,
+                                          TerrainCode::VerticalWall};
+using ClearedArtworks = std::array<ClearedArtwork, std::size(kClearingCodes)>;
+// Plain pixels and counts: nothing to destroy at the program's end under a game still drawing.
+static_assert(std::is_trivially_destructible_v<ClearedArtworks>);
+
+ClearedArtworks DrawClearedArtworks() {
+  ClearedArtworks artworks{};
+  EveryCallHost host;
+  // On the heap: a picture is too large for the stack of some game threads.
+  const auto screen = std::make_unique<ScreenServices>(host);
+  for (size_t i = 0; i < artworks.size(); ++i) {
+    const uint64_t before = host.checkpoints();
+    DrawArtwork(*screen, kClearingCodes[i], 0, 0);
+    artworks[i].calls = static_cast<int>(host.checkpoints() - before);
+    for (int y = 0; y < kSquareSize; ++y) {
+      for (int x = 0; x < kSquareSize; ++x) {
+        artworks[i].pixels[y * kSquareSize + x] = screen->picture().At(x, y);
+      }
+    }
+  }
+  return artworks;
+}
+
+const ClearedArtwork* ClearedArtworkOf(TerrainCode code) {
+  static const ClearedArtworks artworks = DrawClearedArtworks();
+  const auto* found = std::find(std::begin(kClearingCodes), std::end(kClearingCodes), code);
+  return found == std::end(kClearingCodes) ? nullptr : &artworks[found - kClearingCodes];
+}
+
+}  // namespace
+
+void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
+  // A clearing code's whole artwork with no look among its calls is drawn as the square it
+  // leaves; the stamp paints only the rows where the square showed something else.
+  const ClearedArtwork* const artwork = ClearedArtworkOf(code);
+  if (artwork == nullptr || !SquareWhollyOnScreen(x, y)) return DrawArtwork(screen, code, x, y);
+  screen.DrawUnseen(
+      artwork->calls, [&] { DrawArtwork(screen, code, x, y); },
+      [&](Picture& picture, TextGrid&) {
+        picture.Stamp(x, y, artwork->pixels.data(), kSquareSize);
+      });
 }
 
 bool HasArtwork(TerrainCode code) {
