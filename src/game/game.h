@@ -4,6 +4,7 @@
 #include <string>
 
 #include "machine/screen_services.h"
+#include "view/tile_art.h"
 #include "world/world_map.h"
 
 namespace korvela {
@@ -29,6 +30,8 @@ struct Game {
   ScreenServices& screen;
   WorldMap world;
   GameState state;
+  // What the artwork left in each square of the view, for passes over a view that stands still.
+  ArtworkMemo artwork;
 };
 
 // The whole program on the game thread: start-up, then the phases in their fixed order.

@@ -57,7 +57,7 @@ void DrawPassCell(Game& game) {
   state.CellScreenX = CellCornerX(state.PassColumn, state.ViewOffsetX);
   state.CellScreenY = CellCornerY(state.PassRow, state.ViewOffsetY);
   if (SquareTouchesScreen(state.CellScreenX, state.CellScreenY)) {
-    TileArt(game.screen, code, state.CellScreenX, state.CellScreenY);
+    game.artwork.Draw(game.screen, code, state.CellScreenX, state.CellScreenY);
   }
 }
 
@@ -127,7 +127,7 @@ void DrawMapPass(Game& game) {
       DrawPassCell(game);
     } while (state.PassColumn <= kMapColumns - 1);
     // The marker follows every completed row, so the last one lies on top of the player's cell.
-    DrawPlayerMarker(game.screen);
+    game.artwork.DrawPlayerMarker(game.screen);
   }
 }
 

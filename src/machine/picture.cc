@@ -119,16 +119,17 @@ class RoundedSteps {
 
 Picture::Picture() = default;
 
-void Picture::TouchRows(int y1, int y2) {
-  MarkRowsChanged(y1, y2);
+void Picture::TouchArea(int x1, int y1, int x2, int y2) {
+  MarkChanged(x1, y1, x2, y2);
   for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_versions_[band];
 }
 
-// The rows a call changes, from the top, gathered in runs in locals while it draws: the
-// picture's own marks are written once a run ends, since every byte it stores might alias them.
+// The rows a call changes between its columns, from the top, gathered in runs in locals while
+// it draws: the picture's own marks are written once a run ends, since every byte it stores
+// might alias them.
 class Picture::ChangedRuns {
  public:
-  explicit ChangedRuns(Picture& picture) : picture_(picture) {}
+  ChangedRuns(Picture& picture, int x1, int x2) : picture_(picture), x1_(x1), x2_(x2) {}
   ~ChangedRuns() { End(); }
   void Add(int y) {
     if (y != last_ + 1) End();
@@ -138,26 +139,40 @@ class Picture::ChangedRuns {
 
  private:
   void End() {
-    if (first_ >= 0) picture_.TouchRows(first_, last_);
+    if (first_ >= 0) picture_.TouchArea(x1_, first_, x2_, last_);
     first_ = -1;
   }
   Picture& picture_;
+  const int x1_;
+  const int x2_;
   int first_ = -1;
   int last_ = -2;
 };
 
-void Picture::TouchRows(const RowSet& rows) {
+void Picture::TouchRows(const RowSet& rows, int x1, int x2) {
   if (rows.Empty()) return;
   changed_rows_ |= rows;
   ++changes_;
-  rows.ForEachRun([this](int first, int last) {
+  rows.ForEachRun([&](int first, int last) {
     for (int band = first / kBandHeight; band <= last / kBandHeight; ++band) ++band_versions_[band];
+    BlocksChanged(x1, first, x2, last);
   });
 }
 
-void Picture::MarkRowsChanged(int y1, int y2) {
+void Picture::MarkChanged(int x1, int y1, int x2, int y2) {
   changed_rows_.Add(y1, y2);
   ++changes_;
+  BlocksChanged(x1, y1, x2, y2);
+}
+
+uint64_t Picture::AreaChanges(int x1, int y1, int x2, int y2) const {
+  uint64_t sum = 0;
+  for (int by = y1 / kBlockSize; by <= y2 / kBlockSize; ++by) {
+    for (int bx = x1 / kBlockSize; bx <= x2 / kBlockSize; ++bx) {
+      sum += block_changes_[by * kBlockColumns + bx];
+    }
+  }
+  return sum;
 }
 
 RowSet Picture::TakeChangedRows() { return std::exchange(changed_rows_, RowSet()); }
@@ -172,7 +187,7 @@ bool Picture::Put(int x, int y, uint8_t color) {
 void Picture::Fill(int color) { FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, color); }
 
 void Picture::Dot(int x, int y, int color) {
-  if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) TouchRow(y);
+  if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) TouchRow(y, x, x);
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, int color) {
@@ -188,12 +203,14 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
   if (dy == 0) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
-    if (y1 >= 0 && y1 < kScreenHeight && left <= right && Span(left, right, y1, c)) TouchRow(y1);
+    if (y1 >= 0 && y1 < kScreenHeight && left <= right && Span(left, right, y1, c)) {
+      TouchRow(y1, left, right);
+    }
     return;
   }
   if (dx == 0) {
     if (x1 < 0 || x1 >= kScreenWidth) return;
-    ChangedRuns changed(*this);
+    ChangedRuns changed(*this, x1, x1);
     const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
     for (int y = std::max(std::min(y1, y2), 0); y <= bottom; ++y) {
       if (Put(x1, y, c)) changed.Add(y);
@@ -224,7 +241,7 @@ void Picture::MoveRowsUp(int to, int from, int count) {
     const uint8_t* source = Row(from + i);
     if (std::memcmp(row, source, kScreenWidth) == 0) continue;
     std::memcpy(row, source, kScreenWidth);
-    TouchRow(to + i);
+    TouchRow(to + i, 0, kScreenWidth - 1);
   }
 }
 
@@ -250,7 +267,7 @@ void Picture::Box(int x1, int y1, int x2, int y2, int color) {
   const BoxArea box(x1, y1, x2, y2);
   if (box.OffScreen()) return;
   const auto c = static_cast<uint8_t>(color);
-  ChangedRuns changed(*this);
+  ChangedRuns changed(*this, box.left, box.right);
   // Each edge is drawn only where it lies on the screen itself: the top edge, the rows between
   // with their side pixels, then the bottom edge, once for a box of one row.
   if (box.top == box.y1 && Span(box.left, box.right, box.y1, c)) changed.Add(box.y1);
@@ -279,14 +296,14 @@ void Picture::Box(int x1, int y1, int x2, int y2, int color) {
 void Picture::FilledBox(int x1, int y1, int x2, int y2, int color) {
   const BoxArea box(x1, y1, x2, y2);
   if (box.OffScreen()) return;
-  ChangedRuns changed(*this);
+  ChangedRuns changed(*this, box.left, box.right);
   for (int y = box.top; y <= box.bottom; ++y) {
     if (Span(box.left, box.right, y, static_cast<uint8_t>(color))) changed.Add(y);
   }
 }
 
 void Picture::Stamp(int x, int y, const uint8_t* pixels, int size) {
-  ChangedRuns changed(*this);
+  ChangedRuns changed(*this, x, x + size - 1);
   for (int row = y; row < y + size; ++row, pixels += size) {
     uint8_t* const line = &pixels_[row * kScreenWidth + x];
     if (std::memcmp(line, pixels, size) == 0) continue;
@@ -434,7 +451,7 @@ class Picture::FillList {
 template <bool kSelfBounded>
 void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> bounds,
                              FillList<FillWork>& work_list, FillList<FillRun>& runs,
-                             RowSet& changed) {
+                             FillChanges& changed) {
   const auto [row, parent_left, parent_right, direction] = work;
   auto push = [&work_list](int next_row, int left, int right, int next_direction) {
     if (next_row < 0 || next_row >= kScreenHeight) return;
@@ -456,11 +473,13 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> boun
       if constexpr (kSelfBounded) {
         // It paints only pixels of other colours, so every run it paints changes its row.
         column = bounds.PaintRun(line, run_start);
-        changed.Add(row);
+        changed.Add(row, run_start, column - 1);
       } else {
         // A run that shows the fill's colour already is painted back as it was.
         column = bounds.RunEnd(line, column);
-        if (!AllBytes(line + run_start, bounds.fill, column - run_start)) changed.Add(row);
+        if (!AllBytes(line + run_start, bounds.fill, column - run_start)) {
+          changed.Add(row, run_start, column - 1);
+        }
         FillBytes(line + run_start, bounds.marker, column - run_start);
         runs.Push({row, run_start, column});
       }
@@ -481,8 +500,8 @@ void Picture::ExploreFillRow(const FillWork& work, FillBounds<kSelfBounded> boun
 // scanned again only where a run reaches past its parent. A fill not in its own border colour
 // then gives its marked runs the fill's colour.
 template <bool kSelfBounded>
-RowSet Picture::FillFrom(int x, int y, FillBounds<kSelfBounded> bounds) {
-  RowSet changed;
+Picture::FillChanges Picture::FillFrom(int x, int y, FillBounds<kSelfBounded> bounds) {
+  FillChanges changed;
   FillList<FillWork> work_list(fill_work_);
   FillList<FillRun> runs(fill_runs_);
   // The seed's row is explored first, as if painted from the row below; the row below it is
@@ -498,7 +517,7 @@ RowSet Picture::FillFrom(int x, int y, FillBounds<kSelfBounded> bounds) {
       while (
           work.row >= 0 && work.row < kScreenHeight &&
           bounds.PaintWholeRun(pixels_.data() + work.row * kScreenWidth, work.left, work.right)) {
-        changed.Add(work.row);
+        changed.Add(work.row, work.left, work.right);
         work.row += work.direction;
       }
       if (work.row < 0 || work.row >= kScreenHeight) continue;
@@ -519,9 +538,10 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
   const auto border_color = static_cast<uint8_t>(border);
   if (pixels_[y * kScreenWidth + x] == border_color) return;
   const auto fill_color = static_cast<uint8_t>(fill);
-  TouchRows(fill_color == border_color
-                ? FillFrom(x, y, FillBounds<true>(fill_color, border_color))
-                : FillFrom(x, y, FillBounds<false>(fill_color, border_color)));
+  const FillChanges changed = fill_color == border_color
+                                  ? FillFrom(x, y, FillBounds<true>(fill_color, border_color))
+                                  : FillFrom(x, y, FillBounds<false>(fill_color, border_color));
+  TouchRows(changed.rows, changed.left, changed.right);
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.

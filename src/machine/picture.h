@@ -90,7 +90,7 @@ class Picture {
 
   uint8_t At(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
   const PixelArray& pixels() const { return pixels_; }
-  // For a caller that writes pixels itself and marks the rows it changed.
+  // For a caller that writes pixels itself and marks what it changed.
   uint8_t* Row(int y) { return &pixels_[y * kScreenWidth]; }
 
   // The rows that changed since the last call, which takes them: a copy needs to show only those.
@@ -101,17 +101,28 @@ class Picture {
   // How many times the picture has changed so far: a pass that leaves it as it found it changes
   // nothing.
   uint64_t changes() const { return changes_; }
-  // Rows y1 to y2 (on the screen, y1 <= y2) were changed by a caller that keeps its own account of
-  // what it drew there (the text grid's glyphs).
-  void MarkRowsChanged(int y1, int y2);
+  // The pixels from (x1, y1) to (x2, y2) (on the screen, in order) include all that a caller
+  // changed which keeps its own account of what it drew there (the text grid's glyphs).
+  void MarkChanged(int x1, int y1, int x2, int y2);
+
+  // The picture in blocks of 40 x 40 pixels from its top-left corner: each counts the drawing
+  // calls that changed any of its pixels, so a caller can tell that an area is as it left it
+  // without reading it.
+  static constexpr int kBlockSize = 40;
+  static constexpr int kBlockColumns = kScreenWidth / kBlockSize;
+  static constexpr int kBlockRows = kScreenHeight / kBlockSize;
+  // The counts of the blocks that the area from (x1, y1) to (x2, y2) (on the screen, in order)
+  // reaches, summed. They only grow, so the same sum again means no pixel of the area changed.
+  uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
 
   // Each 16-pixel band of rows (one text row) counts the drawing that may have changed it, so the
   // text grid can tell that a cell still shows the glyph it printed there.
   static constexpr int kBandHeight = 16;
   static constexpr int kBands = kScreenHeight / kBandHeight;
   uint32_t BandVersion(int band) const { return band_versions_[band]; }
-  // Rows y1 to y2 (on the screen, y1 <= y2) changed, and with them whatever was printed there.
-  void TouchRows(int y1, int y2);
+  // Pixels from (x1, y1) to (x2, y2) (on the screen, in order) changed, and with them whatever
+  // was printed on their rows.
+  void TouchArea(int x1, int y1, int x2, int y2);
 
   void Fill(int color);
   void Dot(int x, int y, int color);
@@ -138,19 +149,28 @@ class Picture {
   // Callers clip. Whether any pixel changed.
   bool Span(int x1, int x2, int y, uint8_t color);
   bool Put(int x, int y, uint8_t color);
-  // The rows changed, and whatever was printed on them.
-  void TouchRows(const RowSet& rows);
+  // Pixels of the rows from column x1 to x2 changed, and whatever was printed on the rows.
+  void TouchRows(const RowSet& rows, int x1, int x2);
   class ChangedRuns;
-  void TouchRow(int y) {
+  void TouchRow(int y, int x1, int x2) {
     changed_rows_.Add(y);
     ++band_versions_[y / kBandHeight];
     ++changes_;
+    BlocksChanged(x1, y, x2, y);
+  }
+  void BlocksChanged(int x1, int y1, int x2, int y2) {
+    for (int by = y1 / kBlockSize; by <= y2 / kBlockSize; ++by) {
+      for (int bx = x1 / kBlockSize; bx <= x2 / kBlockSize; ++bx) {
+        ++block_changes_[by * kBlockColumns + bx];
+      }
+    }
   }
 
   PixelArray pixels_{};
   RowSet changed_rows_ = RowSet::All();
   uint64_t changes_ = 0;
   std::array<uint32_t, kBands> band_versions_{};
+  std::array<uint64_t, kBlockColumns * kBlockRows> block_changes_{};
 
   // The storage of the flood fill's work list and of the runs it marked, kept to spare
   // allocations.
@@ -171,17 +191,29 @@ class Picture {
   // One of the fill's lists, kept in locals while the fill runs.
   template <typename Item>
   class FillList;
-  // Paints every run the fill reaches from the seed; the rows where it changed a pixel. Callers
-  // clip.
+  // The rows where a fill changed a pixel, and the columns from the leftmost to the rightmost
+  // pixel it changed.
+  struct FillChanges {
+    RowSet rows;
+    int left = kScreenWidth;
+    int right = -1;
+    void Add(int row, int run_left, int run_right) {
+      rows.Add(row);
+      left = std::min(left, run_left);
+      right = std::max(right, run_right);
+    }
+  };
+  // Paints every run the fill reaches from the seed; what it changed. Callers clip.
   template <bool kSelfBounded>
-  [[gnu::always_inline]] inline RowSet FillFrom(int x, int y, FillBounds<kSelfBounded> bounds);
+  [[gnu::always_inline]] inline FillChanges FillFrom(int x, int y,
+                                                     FillBounds<kSelfBounded> bounds);
   // Marks the runs of one row under a run painted beside it, and adds the rows beside them. The
   // fill's inner loop: inlined into it.
   template <bool kSelfBounded>
   [[gnu::always_inline]] inline void ExploreFillRow(const FillWork& work,
                                                     FillBounds<kSelfBounded> bounds,
                                                     FillList<FillWork>& work_list,
-                                                    FillList<FillRun>& runs, RowSet& changed);
+                                                    FillList<FillRun>& runs, FillChanges& changed);
 };
 
 }  // namespace korvela

@@ -131,6 +131,14 @@ uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int backgro
          uint64_t(background & 0xFF) << 32 | band_version;
 }
 
+void TextGrid::MarkGlyphRows(int column, uint32_t glyph_rows) {
+  if (glyph_rows == 0) return;
+  const int top = (row_ - 1) * kCellHeight;
+  const int left = (column - 1) * kCellWidth;
+  picture_.MarkChanged(left, top + std::countr_zero(glyph_rows), left + kCellWidth - 1,
+                       top + 31 - std::countl_zero(glyph_rows));
+}
+
 void TextGrid::ReplaceGlyph(unsigned char shown, unsigned char character, int column) {
   // In one colour on itself every glyph looks the same.
   if (static_cast<uint8_t>(foreground_) == static_cast<uint8_t>(background_)) return;
@@ -146,9 +154,7 @@ void TextGrid::ReplaceGlyph(unsigned char shown, unsigned char character, int co
     std::memcpy(cell + glyph_row * kScreenWidth, &pixels, sizeof pixels);
     changed |= uint32_t{1} << glyph_row;
   }
-  if (changed == 0) return;
-  const int top = (row_ - 1) * kCellHeight;
-  picture_.MarkRowsChanged(top + std::countr_zero(changed), top + 31 - std::countl_zero(changed));
+  MarkGlyphRows(column, changed);
 }
 
 void TextGrid::PutGlyph(unsigned char character, int column) {
@@ -166,9 +172,7 @@ void TextGrid::PutGlyph(unsigned char character, int column) {
     changed |= static_cast<uint32_t>(old != pixels) << glyph_row;
     std::memcpy(at, &pixels, sizeof pixels);
   }
-  if (changed == 0) return;
-  const int top = (row_ - 1) * kCellHeight;
-  picture_.MarkRowsChanged(top + std::countr_zero(changed), top + 31 - std::countl_zero(changed));
+  MarkGlyphRows(column, changed);
 }
 
 }  // namespace korvela

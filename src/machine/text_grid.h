@@ -71,6 +71,8 @@ class TextGrid {
   // The same, for a cell known to show `shown` in the current colours: only the glyph rows that
   // differ between the two are written, and no pixel needs reading.
   void ReplaceGlyph(unsigned char shown, unsigned char character, int column);
+  // The glyph rows of the cursor's row at `column` that a glyph changed, as a bit each.
+  void MarkGlyphRows(int column, uint32_t glyph_rows);
 
   // What each cell was last printed with (the character and colours) and the version of its band
   // of rows at that moment, packed in one word; 0 for a cell not printed yet. While nothing else

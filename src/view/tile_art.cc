@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <type_traits>
+
+#include "world/cell_geometry.h"
 
 namespace korvela {
 namespace {
@@ -221,13 +225,36 @@ void DrawArtwork(ScreenServices& screen, TerrainCode code, int x, int y) {
 }
 
 constexpr int kSquareSize = kFar.x + 1;
+constexpr int kSquarePixels = kSquareSize * kSquareSize;
+using SquarePixels = std::array<uint8_t, kSquarePixels>;
 
-// What the artwork of a code that clears its square first leaves in a square wholly on the
-// screen, whatever was there, and how many drawing calls it makes.
-struct ClearedArtwork {
-  std::array<uint8_t, kSquareSize * kSquareSize> pixels;
-  int calls;
+// The codes that clear their square first, and so leave the same square whatever was there.
+constexpr TerrainCode kClearingCodes[] = {TerrainCode::Grassland, TerrainCode::Earth,
+                                          TerrainCode::Forest, TerrainCode::HorizontalWall,
+                                          TerrainCode::VerticalWall};
+// The codes whose artwork, drawn over the picture it left, changes nothing at any call: their
+// outline and their fills' seeds already have the colours that stop the fills, and every line
+// and box lies where it lay.
+constexpr TerrainCode kRedrawnCodes[] = {TerrainCode::Water, TerrainCode::Mountain,
+                                         TerrainCode::Castle};
+
+template <size_t N>
+std::optional<size_t> IndexIn(const TerrainCode (&codes)[N], TerrainCode code) {
+  const auto* found = std::find(std::begin(codes), std::end(codes), code);
+  if (found == std::end(codes)) return std::nullopt;
+  return static_cast<size_t>(found - std::begin(codes));
+}
+
+// What the artworks are like, found by drawing each once, call by call: the square each clearing
+// code leaves wholly on the screen, and how many drawing calls every code in either list makes.
+struct ArtworkFacts {
+  std::array<SquarePixels, std::size(kClearingCodes)> cleared;
+  std::array<int, std::size(kClearingCodes)> cleared_calls;
+  std::array<int, std::size(kRedrawnCodes)> redrawn_calls;
+  int marker_calls;
 };
+// Plain pixels and counts: nothing to destroy at the program's end under a game still drawing.
+static_assert(std::is_trivially_destructible_v<ArtworkFacts>);
 
 // Draws the artworks once, call by call: it looks at every drawing call, so no call is drawn
 // with another.
@@ -242,35 +269,50 @@ class EveryCallHost final : public Host {
   KeyBuffer keys_;
 };
 
-constexpr TerrainCode kClearingCodes[] = {TerrainCode::Grassland, TerrainCode::Earth,
-                                          TerrainCode::Forest, TerrainCode::HorizontalWall,
-                                          TerrainCode::VerticalWall};
-using ClearedArtworks = std::array<ClearedArtwork, std::size(kClearingCodes)>;
-// Plain pixels and counts: nothing to destroy at the program's end under a game still drawing.
-static_assert(std::is_trivially_destructible_v<ClearedArtworks>);
+// The square with its corner at (x, y), wholly on the screen, row after row.
+void ReadSquare(const Picture& picture, int x, int y, uint8_t* square) {
+  for (int row = 0; row < kSquareSize; ++row) {
+    std::memcpy(square + row * kSquareSize, &picture.pixels()[(y + row) * kScreenWidth + x],
+                kSquareSize);
+  }
+}
 
-ClearedArtworks DrawClearedArtworks() {
-  ClearedArtworks artworks{};
+bool SquareShows(const Picture& picture, int x, int y, const uint8_t* square) {
+  for (int row = 0; row < kSquareSize; ++row) {
+    if (std::memcmp(square + row * kSquareSize, &picture.pixels()[(y + row) * kScreenWidth + x],
+                    kSquareSize) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+ArtworkFacts FindArtworkFacts() {
+  ArtworkFacts facts{};
   EveryCallHost host;
   // On the heap: a picture is too large for the stack of some game threads.
   const auto screen = std::make_unique<ScreenServices>(host);
-  for (size_t i = 0; i < artworks.size(); ++i) {
+  const auto calls_of = [&](TerrainCode code) {
     const uint64_t before = host.checkpoints();
-    DrawArtwork(*screen, kClearingCodes[i], 0, 0);
-    artworks[i].calls = static_cast<int>(host.checkpoints() - before);
-    for (int y = 0; y < kSquareSize; ++y) {
-      for (int x = 0; x < kSquareSize; ++x) {
-        artworks[i].pixels[y * kSquareSize + x] = screen->picture().At(x, y);
-      }
-    }
+    DrawArtwork(*screen, code, 0, 0);
+    return static_cast<int>(host.checkpoints() - before);
+  };
+  for (size_t i = 0; i < std::size(kClearingCodes); ++i) {
+    facts.cleared_calls[i] = calls_of(kClearingCodes[i]);
+    ReadSquare(screen->picture(), 0, 0, facts.cleared[i].data());
   }
-  return artworks;
+  for (size_t i = 0; i < std::size(kRedrawnCodes); ++i) {
+    facts.redrawn_calls[i] = calls_of(kRedrawnCodes[i]);
+  }
+  const uint64_t before = host.checkpoints();
+  DrawPlayerMarker(*screen);
+  facts.marker_calls = static_cast<int>(host.checkpoints() - before);
+  return facts;
 }
 
-const ClearedArtwork* ClearedArtworkOf(TerrainCode code) {
-  static const ClearedArtworks artworks = DrawClearedArtworks();
-  const auto* found = std::find(std::begin(kClearingCodes), std::end(kClearingCodes), code);
-  return found == std::end(kClearingCodes) ? nullptr : &artworks[found - kClearingCodes];
+const ArtworkFacts& Facts() {
+  static const ArtworkFacts facts = FindArtworkFacts();
+  return facts;
 }
 
 }  // namespace
@@ -278,13 +320,71 @@ const ClearedArtwork* ClearedArtworkOf(TerrainCode code) {
 void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
   // A clearing code's whole artwork with no look among its calls is drawn as the square it
   // leaves; the stamp paints only the rows where the square showed something else.
-  const ClearedArtwork* const artwork = ClearedArtworkOf(code);
-  if (artwork == nullptr || !SquareWhollyOnScreen(x, y)) return DrawArtwork(screen, code, x, y);
+  const std::optional<size_t> cleared = IndexIn(kClearingCodes, code);
+  if (!cleared || !SquareWhollyOnScreen(x, y)) return DrawArtwork(screen, code, x, y);
   screen.DrawUnseen(
-      artwork->calls, [&] { DrawArtwork(screen, code, x, y); },
+      Facts().cleared_calls[*cleared], [&] { DrawArtwork(screen, code, x, y); },
       [&](Picture& picture, TextGrid&) {
-        picture.Stamp(x, y, artwork->pixels.data(), kSquareSize);
+        picture.Stamp(x, y, Facts().cleared[*cleared].data(), kSquareSize);
       });
+}
+
+// What a square of the view's grid showed after the last redrawn code's artwork there.
+// What a square of the view's grid showed after the last artwork there: the code, the blocks'
+// count of changes right after it, and for a redrawn code the picture it left.
+struct ArtworkMemo::Square {
+  std::optional<TerrainCode> code;
+  uint64_t changes = 0;
+  SquarePixels pixels;
+};
+
+// The view's grid: the squares with corners at multiples of the cell size, wholly on the screen.
+constexpr int kGridColumns = (kScreenWidth - 1 - kFar.x) / kCellSize + 1;
+constexpr int kGridRows = (kScreenHeight - 1 - kFar.y) / kCellSize + 1;
+
+ArtworkMemo::ArtworkMemo() : squares_(kGridColumns * kGridRows) {}
+ArtworkMemo::~ArtworkMemo() = default;
+
+void ArtworkMemo::Draw(ScreenServices& screen, TerrainCode code, int x, int y) {
+  if (!HasArtwork(code) || x % kCellSize != 0 || y % kCellSize != 0 ||
+      !SquareWhollyOnScreen(x, y)) {
+    return TileArt(screen, code, x, y);
+  }
+  const Picture& picture = screen.picture();
+  const auto area_changes = [&] { return picture.AreaChanges(x, y, x + kFar.x, y + kFar.y); };
+  Square& square = squares_[(y / kCellSize) * kGridColumns + x / kCellSize];
+  // Nothing changed the square since this code's artwork was drawn there.
+  const bool as_left = square.code == code && area_changes() == square.changes;
+  if (const std::optional<size_t> redrawn = IndexIn(kRedrawnCodes, code)) {
+    // Over its own picture every call leaves the square as it is.
+    if (as_left || (square.code == code && SquareShows(picture, x, y, square.pixels.data()))) {
+      screen.PassUnchanged(Facts().redrawn_calls[*redrawn]);
+    } else {
+      TileArt(screen, code, x, y);
+      ReadSquare(picture, x, y, square.pixels.data());
+    }
+  } else if (as_left) {
+    // A clearing code's calls do change the square on their way, but none that a look could see
+    // changes what they leave.
+    const int calls = Facts().cleared_calls[*IndexIn(kClearingCodes, code)];
+    screen.DrawUnseen(
+        calls, [&] { DrawArtwork(screen, code, x, y); }, [](Picture&, TextGrid&) {});
+  } else {
+    TileArt(screen, code, x, y);
+  }
+  square.code = code;
+  square.changes = area_changes();
+}
+
+void ArtworkMemo::DrawPlayerMarker(ScreenServices& screen) {
+  const auto area_changes = [&] { return screen.picture().AreaChanges(320, 240, 360, 280); };
+  // The marker's boxes lie apart, so over the marker's own picture each leaves it as it is.
+  if (marker_changes_ && area_changes() == *marker_changes_) {
+    screen.PassUnchanged(Facts().marker_calls);
+    return;
+  }
+  korvela::DrawPlayerMarker(screen);
+  marker_changes_ = area_changes();
 }
 
 bool HasArtwork(TerrainCode code) {
