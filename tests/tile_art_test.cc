@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "hosting/scripted_host.h"
@@ -380,6 +383,92 @@ TEST(TileArtTest, ClippingDropsOnlyWhatLiesOffTheScreen) {
       ASSERT_EQ(left->picture().At(0, kY + dy), reference->At(40, dy)) << "at row " << dy;
     }
     EXPECT_EQ(PixelsOutside(left->picture(), 0, kY, 0, kY + 40, 0), 0);
+  }
+}
+
+// Water, mountain and castle do not clear their square, and the marker neither: drawn over the
+// picture they left, whatever was there before, not one of their calls changes a pixel. That is
+// what lets a pass over a still view make their calls without drawing them.
+TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothingAtAnyCall) {
+  const std::function<void(ScreenServices&)> artworks[] = {
+      [](ScreenServices& s) { TileArt(s, TerrainCode::Water, kX, kY); },
+      [](ScreenServices& s) { TileArt(s, TerrainCode::Mountain, kX, kY); },
+      [](ScreenServices& s) { TileArt(s, TerrainCode::Castle, kX, kY); },
+      [](ScreenServices& s) { DrawPlayerMarker(s); },
+  };
+  const TerrainCode before[] = {TerrainCode::Grassland, TerrainCode::Castle,
+                                TerrainCode::Mountain, TerrainCode::Water, TerrainCode::Earth};
+  for (size_t a = 0; a < std::size(artworks); ++a) {
+    for (size_t b = 0; b <= std::size(before); ++b) {
+      SCOPED_TRACE(a);
+      SCOPED_TRACE(b);
+      auto canvas = std::make_unique<Canvas>(Looks::kAtEveryCall);
+      if (b < std::size(before)) {
+        TileArt(canvas->screen, before[b], kX, kY);
+        TileArt(canvas->screen, before[b], 320, 240);
+      } else {
+        canvas->Noise();
+        canvas->Noise(320, 240);
+      }
+      artworks[a](canvas->screen);
+      const PixelArray left = canvas->picture().pixels();
+      const uint64_t changes = canvas->picture().changes();
+      int calls = 0;
+      int changed = 0;
+      static_cast<test_support::HookedHost&>(*canvas->host).hook = [&](const Picture& picture,
+                                                                       ServiceCall) {
+        ++calls;
+        if (picture.pixels() != left) ++changed;
+      };
+      artworks[a](canvas->screen);
+      EXPECT_GT(calls, 0);
+      EXPECT_EQ(changed, 0);
+      EXPECT_EQ(canvas->picture().pixels(), left);
+      EXPECT_EQ(canvas->picture().changes(), changes);
+    }
+  }
+}
+
+// The memo draws what the artwork draws: the same pictures and the same checkpoints, for any
+// order of codes on the squares of the view's grid and on squares off it, with other drawing
+// between them, whether looks come at every call or at none.
+TEST(TileArtTest, TheArtworkMemoLeavesWhatTheArtworkLeaves) {
+  const TerrainCode codes[] = {TerrainCode::Water,  TerrainCode::Grassland, TerrainCode::Earth,
+                               TerrainCode::Forest, TerrainCode::Mountain,  TerrainCode::Castle,
+                               TerrainCode::HorizontalWall, TerrainCode::VerticalWall,
+                               TerrainCode::Gate};
+  std::mt19937 random(18);
+  for (Looks looks : kBothLooks) {
+    auto plain = std::make_unique<Canvas>(looks);
+    auto memo_canvas = std::make_unique<Canvas>(looks);
+    ArtworkMemo memo;
+    for (int step = 0; step < 3000; ++step) {
+      const int what = static_cast<int>(random() % 16);
+      // Mostly the same few squares again, as passes over a still view draw them.
+      const int x = 40 * static_cast<int>(random() % 3) + (what == 15 ? 7 : 0);
+      const int y = 40 * static_cast<int>(random() % 3);
+      if (what < 9) {
+        TileArt(plain->screen, codes[what], x, y);
+        memo.Draw(memo_canvas->screen, codes[what], x, y);
+      } else if (what < 12) {
+        DrawPlayerMarker(plain->screen);
+        memo.DrawPlayerMarker(memo_canvas->screen);
+      } else if (what < 14) {
+        // Near the squares, or on the marker.
+        const bool near_marker = random() % 2 == 0;
+        const int dx = static_cast<int>(random() % 120) + (near_marker ? 300 : 0);
+        const int dy = static_cast<int>(random() % 120) + (near_marker ? 220 : 0);
+        const int color = static_cast<int>(random() % 16);
+        plain->screen.Dot(dx, dy, color);
+        memo_canvas->screen.Dot(dx, dy, color);
+      } else {
+        const TerrainCode code = codes[random() % std::size(codes)];
+        TileArt(plain->screen, code, x, y);
+        memo.Draw(memo_canvas->screen, code, x, y);
+      }
+      ASSERT_EQ(memo_canvas->picture().pixels(), plain->picture().pixels()) << "step " << step;
+      ASSERT_EQ(memo_canvas->host->checkpoints(), plain->host->checkpoints()) << "step " << step;
+    }
   }
 }
 
