@@ -430,8 +430,8 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
 }
 
 // The memo draws what the artwork draws: the same pictures and the same checkpoints, for any
-// order of codes on the squares of the view's grid and on squares off it, with other drawing
-// between them, whether looks come at every call or at none.
+// order of codes on the squares of the view's grid (those cut by the screen's edges too) and on
+// squares off it, with other drawing between them, whether looks come at every call or at none.
 TEST(TileArtTest, TheArtworkMemoLeavesWhatTheArtworkLeaves) {
   const TerrainCode codes[] = {TerrainCode::Water,  TerrainCode::Grassland, TerrainCode::Earth,
                                TerrainCode::Forest, TerrainCode::Mountain,  TerrainCode::Castle,
@@ -442,11 +442,13 @@ TEST(TileArtTest, TheArtworkMemoLeavesWhatTheArtworkLeaves) {
     auto plain = std::make_unique<Canvas>(looks);
     auto memo_canvas = std::make_unique<Canvas>(looks);
     ArtworkMemo memo;
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 6000; ++step) {
       const int what = static_cast<int>(random() % 16);
       // Mostly the same few squares again, as passes over a still view draw them.
-      const int x = 40 * static_cast<int>(random() % 3) + (what == 15 ? 7 : 0);
-      const int y = 40 * static_cast<int>(random() % 3);
+      constexpr int kXs[] = {-40, 0, 40, 80, 600};
+      constexpr int kYs[] = {-40, 0, 40, 80, 440};
+      const int x = kXs[random() % std::size(kXs)] + (what == 15 ? 7 : 0);
+      const int y = kYs[random() % std::size(kYs)];
       if (what < 9) {
         TileArt(plain->screen, codes[what], x, y);
         memo.Draw(memo_canvas->screen, codes[what], x, y);
@@ -455,9 +457,11 @@ TEST(TileArtTest, TheArtworkMemoLeavesWhatTheArtworkLeaves) {
         memo.DrawPlayerMarker(memo_canvas->screen);
       } else if (what < 14) {
         // Near the squares, or on the marker.
-        const bool near_marker = random() % 2 == 0;
-        const int dx = static_cast<int>(random() % 120) + (near_marker ? 300 : 0);
-        const int dy = static_cast<int>(random() % 120) + (near_marker ? 220 : 0);
+        const bool near_marker = random() % 3 == 0;
+        const int dx = near_marker ? 300 + static_cast<int>(random() % 80)
+                                   : static_cast<int>(random() % kScreenWidth);
+        const int dy = near_marker ? 220 + static_cast<int>(random() % 80)
+                                   : static_cast<int>(random() % kScreenHeight);
         const int color = static_cast<int>(random() % 16);
         plain->screen.Dot(dx, dy, color);
         memo_canvas->screen.Dot(dx, dy, color);

@@ -167,10 +167,8 @@ void Picture::MarkChanged(int x1, int y1, int x2, int y2) {
 
 uint64_t Picture::AreaChanges(int x1, int y1, int x2, int y2) const {
   uint64_t sum = 0;
-  for (int by = y1 / kBlockSize; by <= y2 / kBlockSize; ++by) {
-    for (int bx = x1 / kBlockSize; bx <= x2 / kBlockSize; ++bx) {
-      sum += block_changes_[by * kBlockColumns + bx];
-    }
+  for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
+    for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx) sum += block_changes_[by * kBlockColumns + bx];
   }
   return sum;
 }

@@ -105,12 +105,14 @@ class Picture {
   // changed which keeps its own account of what it drew there (the text grid's glyphs).
   void MarkChanged(int x1, int y1, int x2, int y2);
 
-  // The picture in blocks of 40 x 40 pixels from its top-left corner: each counts the drawing
+  // The picture in blocks along a grid of lines at every 40th column and row: each line's pixels
+  // between two crossings, each crossing, and each 39 x 39 inside. Each block counts the drawing
   // calls that changed any of its pixels, so a caller can tell that an area is as it left it
-  // without reading it.
-  static constexpr int kBlockSize = 40;
-  static constexpr int kBlockColumns = kScreenWidth / kBlockSize;
-  static constexpr int kBlockRows = kScreenHeight / kBlockSize;
+  // without reading it. Squares of 41 x 41 on the grid share their edges with their neighbours,
+  // so the edges have blocks of their own.
+  static constexpr int kGridStep = 40;
+  static constexpr int kBlockColumns = 2 * kScreenWidth / kGridStep;
+  static constexpr int kBlockRows = 2 * kScreenHeight / kGridStep;
   // The counts of the blocks that the area from (x1, y1) to (x2, y2) (on the screen, in order)
   // reaches, summed. They only grow, so the same sum again means no pixel of the area changed.
   uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
@@ -158,11 +160,13 @@ class Picture {
     ++changes_;
     BlocksChanged(x1, y, x2, y);
   }
+  // A column's or a row's place among the blocks: a grid line, or the inside after it.
+  static int BlockOf(int coordinate) {
+    return 2 * (coordinate / kGridStep) + (coordinate % kGridStep != 0 ? 1 : 0);
+  }
   void BlocksChanged(int x1, int y1, int x2, int y2) {
-    for (int by = y1 / kBlockSize; by <= y2 / kBlockSize; ++by) {
-      for (int bx = x1 / kBlockSize; bx <= x2 / kBlockSize; ++bx) {
-        ++block_changes_[by * kBlockColumns + bx];
-      }
+    for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
+      for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx) ++block_changes_[by * kBlockColumns + bx];
     }
   }
 

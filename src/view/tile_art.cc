@@ -331,37 +331,45 @@ void TileArt(ScreenServices& screen, TerrainCode code, int x, int y) {
 
 // What a square of the view's grid showed after the last redrawn code's artwork there.
 // What a square of the view's grid showed after the last artwork there: the code, the blocks'
-// count of changes right after it, and for a redrawn code the picture it left.
+// count of changes right after it, and for a redrawn code wholly on the screen the picture it
+// left.
 struct ArtworkMemo::Square {
   std::optional<TerrainCode> code;
   uint64_t changes = 0;
   SquarePixels pixels;
 };
 
-// The view's grid: the squares with corners at multiples of the cell size, wholly on the screen.
-constexpr int kGridColumns = (kScreenWidth - 1 - kFar.x) / kCellSize + 1;
-constexpr int kGridRows = (kScreenHeight - 1 - kFar.y) / kCellSize + 1;
+// The view's grid: the squares with corners at multiples of the cell size that reach the screen,
+// from the one whose right or bottom edge is the screen's first column or row.
+constexpr int kGridColumns = kScreenWidth / kCellSize + 1;
+constexpr int kGridRows = kScreenHeight / kCellSize + 1;
 
 ArtworkMemo::ArtworkMemo() : squares_(kGridColumns * kGridRows) {}
 ArtworkMemo::~ArtworkMemo() = default;
 
 void ArtworkMemo::Draw(ScreenServices& screen, TerrainCode code, int x, int y) {
-  if (!HasArtwork(code) || x % kCellSize != 0 || y % kCellSize != 0 ||
-      !SquareWhollyOnScreen(x, y)) {
-    return TileArt(screen, code, x, y);
-  }
+  const bool on_grid = x % kCellSize == 0 && y % kCellSize == 0 && x >= -kCellSize &&
+                       y >= -kCellSize && x < kScreenWidth && y < kScreenHeight;
+  if (!HasArtwork(code) || !on_grid) return TileArt(screen, code, x, y);
   const Picture& picture = screen.picture();
-  const auto area_changes = [&] { return picture.AreaChanges(x, y, x + kFar.x, y + kFar.y); };
-  Square& square = squares_[(y / kCellSize) * kGridColumns + x / kCellSize];
+  // The part of the square on the screen.
+  const auto area_changes = [&] {
+    return picture.AreaChanges(std::max(x, 0), std::max(y, 0),
+                               std::min(x + kFar.x, kScreenWidth - 1),
+                               std::min(y + kFar.y, kScreenHeight - 1));
+  };
+  Square& square = squares_[((y + kCellSize) / kCellSize) * kGridColumns + (x + kCellSize) / kCellSize];
   // Nothing changed the square since this code's artwork was drawn there.
   const bool as_left = square.code == code && area_changes() == square.changes;
+  const bool whole = SquareWhollyOnScreen(x, y);
   if (const std::optional<size_t> redrawn = IndexIn(kRedrawnCodes, code)) {
-    // Over its own picture every call leaves the square as it is.
-    if (as_left || (square.code == code && SquareShows(picture, x, y, square.pixels.data()))) {
+    // Over its own picture every call leaves the square as it is, cut by the screen's edges too.
+    if (as_left ||
+        (whole && square.code == code && SquareShows(picture, x, y, square.pixels.data()))) {
       screen.PassUnchanged(Facts().redrawn_calls[*redrawn]);
     } else {
       TileArt(screen, code, x, y);
-      ReadSquare(picture, x, y, square.pixels.data());
+      if (whole) ReadSquare(picture, x, y, square.pixels.data());
     }
   } else if (as_left) {
     // A clearing code's calls do change the square on their way, but none that a look could see
