@@ -171,8 +171,8 @@ TEST(MapPassTest, AGateKeepsWhatThePictureShowedThere) {
   EXPECT_EQ(started->picture().At(330, 320), 2);
 }
 
-// Where no look can come, a pass takes shortcuts: a cleared square is stamped or left as it is,
-// and the artwork over a square that nothing changed makes its calls without drawing. Whatever
+// Where no look can come, a pass takes shortcuts: the readouts of cells that draw nothing else
+// go by with the last of them alone, and a cleared square is drawn in one box. Whatever
 // checkpoint a script closes the game at, standing or after a step, it leaves the picture that
 // a host looking at every call sees there.
 TEST(MapPassTest, ClosedAtAnyCheckpointAGameLeavesWhatALookThereSees) {

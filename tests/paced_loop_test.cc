@@ -58,34 +58,58 @@ class PacedLoopTest : public testing::Test {
   }
   // Draws at `at` up to a drawing call that the host looks at; the drawing changes a pixel unless
   // `changing` is false.
-  void Draw(PaceTime at, bool changing = true) {
+  // Returns at which drawing call from here the next look is to come (0: at the host's count).
+  int Draw(PaceTime at, bool changing = true) {
     platform.now = at;
     if (changing) picture.Dot(1, 1, picture.At(1, 1) ^ 1);
-    loop->Checkpoint(picture, ServiceCall::kDraw);
+    return loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
   }
   void Poll(PaceTime at) {
     platform.now = at;
-    loop->Checkpoint(picture, ServiceCall::kPoll);
+    loop->Checkpoint(picture, ServiceCall::kPoll, ++checkpoints);
   }
 
   TestPlatform platform;
   CopySchedule schedule;
   KeyBuffer keys;
   Picture picture;
+  // The host's count of checkpoints: the calls between two looks pass with a count.
+  uint64_t checkpoints = 0;
   std::optional<PacedLoop> loop;
 };
 
 using Log = std::vector<std::string>;
 
-// The least run-up is 0.2 ms: with no pass timed yet and rests that end on time it is the whole
-// run-up, so the game wakes 0.2 ms before each copy.
+// The least run-up is 0.05 ms: with no pass timed yet and rests that end on time it is the whole
+// run-up, so the game wakes 0.05 ms before each copy.
 TEST_F(PacedLoopTest, RestsUntilTheRunUpAndGivesEachCopyAtItsTime) {
   Loop();
   Poll(milliseconds(10));
   Draw(milliseconds(100));
   // Given at 100 ms; the window's next copy is then one interval, 33 ms, on.
-  EXPECT_EQ(platform.log, (Log{"rest 99800", "copy 100000", "rest 132800"}));
+  EXPECT_EQ(platform.log, (Log{"rest 99950", "copy 100000", "rest 132950"}));
   EXPECT_EQ(loop->rests(), 2u);
+}
+
+// A key's pass runs at once, mostly far from any copy: no look could take one there, so the
+// looks come as many calls apart as the last pass made in half the time left before the run-up,
+// and never more than that pass's calls; near the run-up, at the host's count again.
+TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsHalfTheTimeLeftAllows) {
+  Loop();
+  // A key waits all along: the game never rests.
+  keys.Press(kRightKey);
+  Poll(milliseconds(10));
+  // A pass of 500 us and 1000 checkpoints, ended by the poll that is the 1000th.
+  checkpoints += 999;
+  Poll(us(10500));
+  // The run-up to the copy at 100 ms begins at 99.95 ms (the least run-up alone: no copy given
+  // yet); from 99.7 ms half the time left, 125 us, holds 250 of the pass's calls.
+  EXPECT_EQ(Draw(milliseconds(50)), 1000);
+  EXPECT_EQ(Draw(us(99700)), 250);
+  // 25 us hold 50 calls, fewer than the count's 64.
+  EXPECT_EQ(Draw(us(99900)), 0);
+  EXPECT_EQ(Draw(us(99960)), 0);
+  EXPECT_EQ(platform.log, Log{});
 }
 
 TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
@@ -97,8 +121,8 @@ TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
   // run-up.
   platform.now = milliseconds(101);
   picture.Dot(2, 2, 7);
-  loop->Checkpoint(picture, ServiceCall::kDraw);
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000", "rest 132800"}));
+  loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000", "rest 132950"}));
 }
 
 // The title menu unpaced: a copy falls due while its picture stands still, and a key's pass then
@@ -125,14 +149,14 @@ TEST_F(PacedLoopTest, APassThatChangedNothingRestsUntilAKey) {
   Poll(milliseconds(10));
   Draw(milliseconds(100));
   // The pass that drew at 100 ms ends; the next one changes nothing.
-  Poll(us(132900));
+  Poll(us(132960));
   // A key comes during the rest and wakes the game at 200 ms.
   platform.during_rest = [this] {
     platform.now = milliseconds(200);
     keys.Press(kDownKey);
   };
-  Poll(us(132950));
-  EXPECT_EQ(platform.log, (Log{"rest 99800", "copy 100000", "rest 132800", "rest 382950"}));
+  Poll(us(132980));
+  EXPECT_EQ(platform.log, (Log{"rest 99950", "copy 100000", "rest 132950", "rest 382980"}));
   // Its pass runs at once and draws; the copy goes out after a run-up, at the next copy.
   ASSERT_TRUE(keys.Take().has_value());
   Draw(milliseconds(201));
@@ -149,9 +173,9 @@ TEST_F(PacedLoopTest, APassThatChangedNothingRestsUntilAKey) {
 TEST_F(PacedLoopTest, AStillPictureIsLookedAtAgainAfterEachRest) {
   Loop();
   Draw(milliseconds(100));
-  Poll(us(132900));
-  Poll(us(132950));
-  EXPECT_EQ(platform.log, (Log{"copy 100000", "rest 132800", "rest 382950"}));
+  Poll(us(132960));
+  Poll(us(132980));
+  EXPECT_EQ(platform.log, (Log{"copy 100000", "rest 132950", "rest 382980"}));
   Draw(milliseconds(383));
   EXPECT_EQ(platform.log.at(3), "copy 383000");
 }
@@ -159,9 +183,9 @@ TEST_F(PacedLoopTest, AStillPictureIsLookedAtAgainAfterEachRest) {
 TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {
   Loop();
   platform.now = milliseconds(100);
-  loop->Checkpoint(picture, ServiceCall::kWait);
+  loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
   picture.Dot(2, 2, 7);
-  loop->Checkpoint(picture, ServiceCall::kDraw);
+  loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
   EXPECT_EQ(platform.log, (Log{"nothing new 100000"}));
   // Between a wait's checkpoints it rests until the copy it heads for, the window's next one.
   loop->Idle();
@@ -174,11 +198,11 @@ TEST_F(PacedLoopTest, AHiddenScreenGetsNoCopyAndTheGameRestsTheLongestRest) {
   // Seen again during the rest: the copy that is due then goes out at once.
   platform.during_rest = [this] { schedule.Publish(milliseconds(100), true); };
   Draw(milliseconds(100));
-  EXPECT_EQ(platform.log, (Log{"rest 350000", "copy 350000", "rest 382800"}));
+  EXPECT_EQ(platform.log, (Log{"rest 350000", "copy 350000", "rest 382950"}));
   // A wait rests as long as any rest while nothing can be seen.
   schedule.Publish(milliseconds(383), false);
   loop->Idle();
-  EXPECT_EQ(platform.log.back(), "rest 632800");
+  EXPECT_EQ(platform.log.back(), "rest 632950");
 }
 
 TEST_F(PacedLoopTest, UnpacedTheGameGivesItsCopiesAndNeverRests) {
@@ -197,8 +221,8 @@ TEST_F(PacedLoopTest, AClosingEndsTheGameAtACheckpointAndAfterARest) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
-  EXPECT_EQ(platform.log, (Log{"rest 99800"}));
-  EXPECT_THROW(loop->Checkpoint(picture, ServiceCall::kDraw), ProgramEnd);
+  EXPECT_EQ(platform.log, (Log{"rest 99950"}));
+  EXPECT_THROW(loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints), ProgramEnd);
 }
 
 // A page has no other thread: a held key's repeat falls due while the game rests, so the rest

@@ -216,11 +216,12 @@ TEST_F(PacerTest, WaitsAndClosingAlwaysRun) {
 
 TEST_F(PacerTest, APassIsTimedBetweenPollsWithoutItsRests) {
   schedule.Publish(milliseconds(12), true);
-  // The pass begins at 10 ms with a rest until the run-up, which begins at 11.9 ms at the latest.
+  // The pass begins at 10 ms with a rest until the run-up, which begins 0.05 ms before the copy,
+  // at 11.95 ms.
   EXPECT_FALSE(Poll(milliseconds(10)).decision.run);
-  EXPECT_TRUE(Draw(milliseconds(11) + us(900)).decision.run);
+  EXPECT_TRUE(Draw(milliseconds(11) + us(950)).decision.run);
   Poll(milliseconds(12) + us(200));
-  EXPECT_EQ(pacer.pass(), us(300));
+  EXPECT_EQ(pacer.pass(), us(250));
 }
 
 // A page has no thread presenting on a clock of its own: the game gives every copy itself, on a

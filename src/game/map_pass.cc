@@ -2,7 +2,9 @@
 // marker after every row.
 #include "game/map_pass.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "machine/text_grid.h"
@@ -59,6 +61,51 @@ void DrawPassCell(Game& game) {
   }
 }
 
+// The drawing calls of a cell that draws nothing but its readout.
+constexpr int kReadoutCalls = 2;
+
+// The cells after the current one that draw nothing but their readouts (no artwork, or artwork
+// wholly off the screen), short of the row's last cell and the pass's stops, as many as pass
+// before the host's next look. Nothing could see their readouts but the last, which prints over
+// all the others since the counter only grows: they go by with that one alone.
+void PassCellsUnseen(Game& game) {
+  GameState& state = game.state;
+  const int last_cell = std::min(kLastCell, state.PlayerCell + kPassReachBeyondPlayer);
+  const int most = std::min({game.screen.UnseenDraws() / kReadoutCalls,
+                             kMapColumns - 1 - state.PassColumn, last_cell - state.PassCell});
+  int cells = 0;
+  std::optional<int> last_artwork_column;
+  for (; cells < most; ++cells) {
+    const int column = state.PassColumn + cells + 1;
+    if (!HasArtwork(game.world[state.PassCell + cells + 1])) continue;
+    if (SquareTouchesScreen(CellCornerX(column, state.ViewOffsetX),
+                            CellCornerY(state.PassRow, state.ViewOffsetY))) {
+      break;
+    }
+    last_artwork_column = column;
+  }
+  // One cell alone is drawn as it comes.
+  if (cells < 2) return;
+  const auto each_readout = [&] {
+    for (int i = 0; i < cells; ++i) {
+      ++state.PassColumn;
+      ++state.PassCell;
+      PrintCounter(game);
+    }
+  };
+  game.screen.DrawUnseen(cells * kReadoutCalls, each_readout, [&](Picture&, TextGrid& text) {
+    state.PassColumn += cells;
+    state.PassCell += cells;
+    text.Locate(kCounterRow, kCounterColumn);
+    text.Print(CounterText(state.PassCell));
+  });
+  // The corner of the last cell with artwork among them, as drawing it would have left it.
+  if (last_artwork_column) {
+    state.CellScreenX = CellCornerX(*last_artwork_column, state.ViewOffsetX);
+    state.CellScreenY = CellCornerY(state.PassRow, state.ViewOffsetY);
+  }
+}
+
 }  // namespace
 
 void DrawMapPass(Game& game) {
@@ -71,6 +118,7 @@ void DrawMapPass(Game& game) {
     ++state.PassRow;
     state.PassColumn = 0;
     do {
+      PassCellsUnseen(game);
       ++state.PassColumn;
       ++state.PassCell;
       PrintCounter(game);

@@ -38,11 +38,14 @@ class PacedLoop {
             KeyInput* repeats = nullptr)
       : platform_(platform), pacing_(pacing), schedule_(schedule), keys_(keys), repeats_(repeats) {}
 
-  // At the host's looks: every poll and every turn of a wait, and every so many drawing calls
-  // (Pacer::kCallsPerLook). Whether a copy is owed: it fell due with nothing drawn since the last
-  // one, and goes out at the first look after something is drawn, so the host looks at every
-  // drawing call until then.
-  bool Checkpoint(Picture& picture, ServiceCall call);
+  // At the host's looks: every poll and every turn of a wait, and at the drawing calls it names,
+  // given the host's count of checkpoints so far. Returns at which drawing call from here the
+  // next look is to come, as a host's look does (0: at the host's count, Pacer::kCallsPerLook).
+  // A copy owed (it fell due with nothing drawn since the last one) goes out at the first look
+  // after something is drawn: the next look is then at the very next call. While the run-up to
+  // the next copy is far off, no copy can be taken: the next look is as many calls on as the
+  // last pass made in half the time left, so that what those calls draw can go by unseen.
+  int Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoints);
   // Inside a wait, between its checkpoints: nothing is drawn, so it rests until the copy it heads
   // for, or as long as any rest while the screen cannot be seen.
   void Idle();
@@ -54,8 +57,12 @@ class PacedLoop {
 
  private:
   // The paced look: hands over the copy that is due and rests while nothing the game draws could
-  // reach the screen, or nothing it draws would change the picture.
-  void Look(Picture& picture, ServiceCall call);
+  // reach the screen, or nothing it draws would change the picture. Returns the time the game
+  // goes on at.
+  PaceTime Look(Picture& picture, ServiceCall call);
+  // The drawing calls that can pass from `now` before a look must come, or 0 for the host's
+  // count.
+  int DrawsBeforeLook(PaceTime now) const;
   // A rest to `until`, cut short for a repeat that falls due first.
   void Rest(PaceTime until);
   // The game thread's presses of the repeats due by `now`.
@@ -76,6 +83,9 @@ class PacedLoop {
   // that poll. A new game has changed it: no count is this one.
   bool pass_changed_ = true;
   uint64_t changes_at_poll_ = std::numeric_limits<uint64_t>::max();
+  // The checkpoints of the last pass, from poll to poll, and the count at its poll.
+  uint64_t pass_checkpoints_ = 0;
+  uint64_t checkpoints_at_poll_ = 0;
   std::atomic<uint64_t> rests_{0};
 };
 

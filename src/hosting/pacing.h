@@ -117,7 +117,7 @@ class Pacer {
 
   // Run-ups vary so that the copies land at points spread over the whole pass: the least run-up,
   // which covers a late wake-up, and a part of the last pass's time that moves from copy to copy.
-  static constexpr PaceTime kLeastRunUp{200};
+  static constexpr PaceTime kLeastRunUp{50};
   // Passes longer than this (a slow machine, a sanitized build) count as this long.
   static constexpr PaceTime kLongestPassCounted = std::chrono::milliseconds(16);
   static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
@@ -125,6 +125,10 @@ class Pacer {
   // The copy the game is heading for: the screen's next one, or, when the game has already given
   // the one the screen has not yet shown, the one after it.
   PaceTime NextCopy(const CopySchedule& schedule) const;
+  // When the run-up to that copy begins: from then on a look may give it.
+  PaceTime RunUpBegins(const CopySchedule& schedule) const {
+    return NextCopy(schedule) - RunUp(pass_, copies_) - lateness_;
+  }
 
   // A rest can end later than asked: by a millisecond or more where the system's timers are
   // coarse, more than the least run-up. A game that woke past its copy would give it and rest

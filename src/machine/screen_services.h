@@ -48,6 +48,8 @@ class ScreenServices {
       calls();
     }
   }
+  // How many drawing calls from here could be drawn unseen.
+  int UnseenDraws() const { return host_.UnseenDraws(); }
   // Drawing calls known to change no pixel: only their checkpoints come, looks and all.
   void PassUnchanged(int count) {
     for (int i = 0; i < count; ++i) Checkpoint();

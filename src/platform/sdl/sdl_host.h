@@ -63,7 +63,7 @@ class SdlHost : public Host, private PacedLoop::Platform {
 
  private:
   int Look(Picture& picture, ServiceCall call) override {
-    return loop_.Checkpoint(picture, call) ? 1 : 0;
+    return loop_.Checkpoint(picture, call, checkpoints());
   }
   // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }

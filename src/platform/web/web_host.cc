@@ -96,7 +96,7 @@ int WebHost::Look(Picture& picture, ServiceCall call) {
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
   const uint64_t finished = loop_.keys_finished();
-  const bool copy_owed = loop_.Checkpoint(picture, call);
+  const int next_look = loop_.Checkpoint(picture, call, checkpoints());
   // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
   // first copy after this checkpoint.
   if (loop_.keys_finished() != finished && keys_.Size() == 0) {
@@ -104,7 +104,7 @@ int WebHost::Look(Picture& picture, ServiceCall call) {
                 "key pass drawn at " + std::to_string(checkpoints()));
   }
   in_checkpoint_ = false;
-  return copy_owed ? 1 : 0;
+  return next_look;
 }
 
 void WebHost::GameEnded(Picture& last_picture) noexcept {
