@@ -108,8 +108,41 @@ TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsHalfTheTimeLeftAllows) {
   EXPECT_EQ(Draw(us(99700)), 250);
   // 25 us hold 50 calls, fewer than the count's 64.
   EXPECT_EQ(Draw(us(99900)), 0);
-  EXPECT_EQ(Draw(us(99960)), 0);
   EXPECT_EQ(platform.log, Log{});
+}
+
+// In the run-up the copy goes out at the call that ends the run-up's part of a pass, the copy's
+// number's part of the last pass's calls, before its time; the looks come at that call, or more
+// often as the copy's time nears.
+TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutAtTheCallThatEndsItsPartOfThePass) {
+  Loop();
+  keys.Press(kRightKey);
+  Poll(milliseconds(10));
+  checkpoints += 999;
+  Poll(us(10500));
+  // The first copy's part is nothing: it goes out at the first call after the run-up begins.
+  EXPECT_EQ(Draw(us(99960)), 1);
+  Draw(us(99970));
+  EXPECT_EQ(platform.log, Log{"copy 99970"});
+  // The second's is 0.618 of a pass (the golden ratio's fraction): 309 us of it before the copy
+  // at 133 ms with the least run-up, and 618 calls, of which the time left holds 300 at first.
+  EXPECT_EQ(Draw(us(132600)), 0);
+  EXPECT_EQ(Draw(us(132700)), 300);
+  checkpoints += 299;
+  EXPECT_EQ(Draw(us(132900)), 100);
+  checkpoints += 99;
+  // 218 calls on, 30 us before its time: the count's 64 calls at a time, then the last 26.
+  EXPECT_EQ(Draw(us(132970)), 64);
+  checkpoints += 63;
+  EXPECT_EQ(Draw(us(132975)), 64);
+  checkpoints += 63;
+  EXPECT_EQ(Draw(us(132977)), 64);
+  checkpoints += 63;
+  EXPECT_EQ(Draw(us(132978)), 26);
+  checkpoints += 25;
+  EXPECT_EQ(platform.log, Log{"copy 99970"});
+  Draw(us(132980));
+  EXPECT_EQ(platform.log, (Log{"copy 99970", "copy 132980"}));
 }
 
 TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {

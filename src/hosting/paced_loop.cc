@@ -2,6 +2,7 @@
 #include "hosting/paced_loop.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace korvela {
 namespace {
@@ -22,7 +23,10 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
     // Once a pass: whether the pass that ended changed the picture.
     pass_changed_ = picture.changes() != changes_at_poll_;
     changes_at_poll_ = picture.changes();
-    pass_checkpoints_ = checkpoints - checkpoints_at_poll_;
+    // A count of calls to the next look is an int: a pass of more (the turns of a long wait)
+    // counts as that many.
+    pass_checkpoints_ = std::min<uint64_t>(checkpoints - checkpoints_at_poll_,
+                                           std::numeric_limits<int>::max());
     checkpoints_at_poll_ = checkpoints;
     // The pass that ended is timed, and the keys whose pass it was are counted.
     if (paced) {
@@ -38,28 +42,46 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
     }
     return copy_owed_ ? 1 : 0;
   }
-  const PaceTime now = Look(picture, call);
-  return copy_owed_ ? 1 : DrawsBeforeLook(now);
+  const PaceTime now = Look(picture, call, checkpoints);
+  return copy_owed_ ? 1 : DrawsBeforeLook(now, checkpoints);
 }
 
-int PacedLoop::DrawsBeforeLook(PaceTime now) const {
+void PacedLoop::AimCopy(PaceTime now, uint64_t checkpoints) {
+  const PaceTime copy = pacer_.NextCopy(schedule_);
+  if (copy == aimed_copy_ || !schedule_.visible() || now < pacer_.RunUpBegins(schedule_)) return;
+  aimed_copy_ = copy;
+  copy_at_ = checkpoints + std::max<uint64_t>(1, Pacer::PartOf(pass_checkpoints_, pacer_.copies()));
+}
+
+int PacedLoop::DrawsBeforeLook(PaceTime now, uint64_t checkpoints) const {
   const PaceTime pass = pacer_.pass();
   if (pass <= PaceTime{0} || pass_checkpoints_ == 0) return 0;
-  PaceTime time_left = pacer_.RunUpBegins(schedule_) - now;
+  // The calls that the last pass made in half of `time`, and no more than a pass's: a pass that
+  // draws more slowly than the last one still makes them in time, and a stall delays a look by
+  // a pass at most.
+  const auto calls_in = [&](PaceTime time) -> uint64_t {
+    if (time <= PaceTime{0}) return 0;
+    return std::min(pass_checkpoints_, pass_checkpoints_ * static_cast<uint64_t>(time.count()) /
+                                           2 / static_cast<uint64_t>(pass.count()));
+  };
+  // A repeat that this thread presses is pressed at a look.
+  PaceTime until = PaceTime::max();
   if (repeats_ != nullptr && repeats_->repeating()) {
-    time_left = std::min(time_left, PaceTime(std::chrono::milliseconds(repeats_->next_press())) - now);
+    until = PaceTime(std::chrono::milliseconds(repeats_->next_press()));
   }
-  if (time_left <= PaceTime{0}) return 0;
-  // Half the time left, at the last pass's pace, and no more than a pass: a pass that draws more
-  // slowly than the last one still ends its unseen calls before the run-up, and a stall delays a
-  // copy by a pass at most.
-  const uint64_t calls = std::min(
-      pass_checkpoints_, pass_checkpoints_ * static_cast<uint64_t>(time_left.count()) / 2 /
-                             static_cast<uint64_t>(pass.count()));
-  return calls > static_cast<uint64_t>(Pacer::kCallsPerLook) ? static_cast<int>(calls) : 0;
+  const PaceTime run_up_begins = pacer_.RunUpBegins(schedule_);
+  constexpr uint64_t kCount = Pacer::kCallsPerLook;
+  if (now < run_up_begins) {
+    const uint64_t calls = calls_in(std::min(run_up_begins, until) - now);
+    return calls > kCount ? static_cast<int>(calls) : 0;
+  }
+  if (aimed_copy_ != pacer_.NextCopy(schedule_) || copy_at_ <= checkpoints) return 0;
+  // As the copy's time nears, the looks come at the count again, for the copy to go out in time.
+  return static_cast<int>(std::min(
+      copy_at_ - checkpoints, std::max(kCount, calls_in(std::min(aimed_copy_, until) - now))));
 }
 
-PaceTime PacedLoop::Look(Picture& picture, ServiceCall call) {
+PaceTime PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoints) {
   PaceTime now = platform_.Now();
   // A wait's checkpoints come between its rests in Idle.
   if (call == ServiceCall::kWait) PressRepeats(now);
@@ -67,6 +89,12 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call) {
     // The screen has had every change of a picture that stands still, and the passes to come
     // would draw it the same again.
     const bool still = !pass_changed_ && !picture.HasChangedRows();
+    // The run-up has drawn its part of the pass: its copy goes out before its time.
+    if (call != ServiceCall::kWait && !copy_owed_ && picture.HasChangedRows() &&
+        checkpoints >= copy_at_ && aimed_copy_ == pacer_.NextCopy(schedule_) &&
+        schedule_.visible() && platform_.HandOver(picture)) {
+      pacer_.GiveEarly(schedule_);
+    }
     const Pacer::Look look = pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()},
                                        platform_.Closing(), call, still);
     // A copy that falls due before anything was drawn since the last one is owed: the game runs
@@ -80,7 +108,10 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call) {
     // A repeat falling due first lets the key-ups waiting on this thread have their say: the key
     // may have gone up meanwhile.
     const bool repeat_due = call != ServiceCall::kWait && RepeatDue(now);
-    if ((look.decision.run || owing) && !repeat_due) return now;
+    if ((look.decision.run || owing) && !repeat_due) {
+      if (call != ServiceCall::kWait && pass_checkpoints_ > 0) AimCopy(now, checkpoints);
+      return now;
+    }
     rests_.fetch_add(1, std::memory_order_relaxed);
     Rest(repeat_due ? now : look.decision.rest_until);
     if (platform_.Closing()) throw ProgramEnd{0};

@@ -44,7 +44,9 @@ class PacedLoop {
   // A copy owed (it fell due with nothing drawn since the last one) goes out at the first look
   // after something is drawn: the next look is then at the very next call. While the run-up to
   // the next copy is far off, no copy can be taken: the next look is as many calls on as the
-  // last pass made in half the time left, so that what those calls draw can go by unseen.
+  // last pass made in half the time left, so that what those calls draw can go by unseen. In the
+  // run-up, the copy goes out at the call that the run-up's part of a pass ends at, as soon as
+  // it is drawn, or when the copy falls due if that comes first: the next look is at that call.
   int Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoints);
   // Inside a wait, between its checkpoints: nothing is drawn, so it rests until the copy it heads
   // for, or as long as any rest while the screen cannot be seen.
@@ -59,10 +61,12 @@ class PacedLoop {
   // The paced look: hands over the copy that is due and rests while nothing the game draws could
   // reach the screen, or nothing it draws would change the picture. Returns the time the game
   // goes on at.
-  PaceTime Look(Picture& picture, ServiceCall call);
+  PaceTime Look(Picture& picture, ServiceCall call, uint64_t checkpoints);
+  // At a look in a copy's run-up: the call its copy is to go out at, once for each copy.
+  void AimCopy(PaceTime now, uint64_t checkpoints);
   // The drawing calls that can pass from `now` before a look must come, or 0 for the host's
   // count.
-  int DrawsBeforeLook(PaceTime now) const;
+  int DrawsBeforeLook(PaceTime now, uint64_t checkpoints) const;
   // A rest to `until`, cut short for a repeat that falls due first.
   void Rest(PaceTime until);
   // The game thread's presses of the repeats due by `now`.
@@ -86,6 +90,12 @@ class PacedLoop {
   // The checkpoints of the last pass, from poll to poll, and the count at its poll.
   uint64_t pass_checkpoints_ = 0;
   uint64_t checkpoints_at_poll_ = 0;
+  // The copy that a run-up is drawing for, and the checkpoint it goes out at when that comes
+  // before the copy's time. The run-up begins where the game last rested, mostly where the last
+  // copy went out, and draws the part of a pass that the copy's number gives: the copies' points
+  // fall evenly over the pass's calls, whatever those calls cost.
+  PaceTime aimed_copy_{-1};
+  uint64_t copy_at_ = 0;
   std::atomic<uint64_t> rests_{0};
 };
 

@@ -30,11 +30,9 @@ PaceTime CopySchedule::After(PaceTime given) const {
 }
 
 PaceTime Pacer::RunUp(PaceTime pass, uint32_t copy_number) {
-  // The fractional parts of n times the golden ratio (in 32-bit fixed point) fall evenly over
-  // [0, 1) whatever the number of copies, so the copies' points cover the pass without a pattern.
-  const uint32_t fraction = copy_number * 2654435769u;
   const PaceTime counted = std::clamp(pass, PaceTime{0}, kLongestPassCounted);
-  return kLeastRunUp + PaceTime((counted.count() * static_cast<int64_t>(fraction)) >> 32);
+  return kLeastRunUp +
+         PaceTime(static_cast<int64_t>(PartOf(static_cast<uint64_t>(counted.count()), copy_number)));
 }
 
 void Pacer::AtPoll(PaceTime now, uint64_t keys_taken) {

@@ -121,6 +121,20 @@ class Pacer {
   // Passes longer than this (a slow machine, a sanitized build) count as this long.
   static constexpr PaceTime kLongestPassCounted = std::chrono::milliseconds(16);
   static PaceTime RunUp(PaceTime pass, uint32_t copy_number);
+  // The part of `whole` at which copy number `copy_number` lands in its pass: the fractional parts
+  // of n times the golden ratio fall evenly over [0, 1) whatever the number of copies, so the
+  // copies' points cover the pass without a pattern.
+  static uint64_t PartOf(uint64_t whole, uint32_t copy_number) {
+    return (whole * (copy_number * 2654435769u)) >> 32;
+  }
+  // The copies given so far.
+  uint32_t copies() const { return copies_; }
+  // Gives the copy the game is heading for before its time: the run-up has drawn as far into
+  // the pass as the copy was to show.
+  void GiveEarly(const CopySchedule& schedule) {
+    served_copy_ = NextCopy(schedule);
+    ++copies_;
+  }
 
   // The copy the game is heading for: the screen's next one, or, when the game has already given
   // the one the screen has not yet shown, the one after it.
