@@ -116,33 +116,49 @@ TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsHalfTheTimeLeftAllows) {
 // often as the copy's time nears.
 TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutAtTheCallThatEndsItsPartOfThePass) {
   Loop();
+  // A key's pass of 500 us and 1000 checkpoints, ended by the poll that is the 1000th.
   keys.Press(kRightKey);
   Poll(milliseconds(10));
+  ASSERT_TRUE(keys.Take().has_value());
   checkpoints += 999;
+  picture.Dot(3, 3, 9);
   Poll(us(10500));
-  // The first copy's part is nothing: it goes out at the first call after the run-up begins.
-  EXPECT_EQ(Draw(us(99960)), 1);
-  Draw(us(99970));
-  EXPECT_EQ(platform.log, Log{"copy 99970"});
-  // The second's is 0.618 of a pass (the golden ratio's fraction): 309 us of it before the copy
-  // at 133 ms with the least run-up, and 618 calls, of which the time left holds 300 at first.
-  EXPECT_EQ(Draw(us(132600)), 0);
-  EXPECT_EQ(Draw(us(132700)), 300);
-  checkpoints += 299;
+  EXPECT_EQ(platform.log, Log{"rest 99950"});
+  // The first copy's part is nothing: it goes out at the first call of its run-up. The second's
+  // is 0.618 of a pass (the golden ratio's fraction): its run-up begins 309 us and the least
+  // run-up before the copy at 133 ms, and ends 618 calls on, of which the time left holds 359.
+  EXPECT_EQ(Draw(us(99960)), 359);
+  EXPECT_EQ(platform.log, (Log{"rest 99950", "copy 99960", "rest 132641"}));
+  checkpoints += 358;
   EXPECT_EQ(Draw(us(132900)), 100);
   checkpoints += 99;
-  // 218 calls on, 30 us before its time: the count's 64 calls at a time, then the last 26.
+  // 159 calls on, 30 us before its time: the count's 64 calls at a time, then the last 31.
   EXPECT_EQ(Draw(us(132970)), 64);
   checkpoints += 63;
   EXPECT_EQ(Draw(us(132975)), 64);
   checkpoints += 63;
-  EXPECT_EQ(Draw(us(132977)), 64);
-  checkpoints += 63;
-  EXPECT_EQ(Draw(us(132978)), 26);
-  checkpoints += 25;
-  EXPECT_EQ(platform.log, Log{"copy 99970"});
+  EXPECT_EQ(Draw(us(132978)), 31);
+  checkpoints += 30;
+  EXPECT_EQ(platform.log.size(), 3u);
+  // The third copy's part is 0.236 of a pass: 118 us.
   Draw(us(132980));
-  EXPECT_EQ(platform.log, (Log{"copy 99970", "copy 132980"}));
+  EXPECT_EQ(platform.log,
+            (Log{"rest 99950", "copy 99960", "rest 132641", "copy 132980", "rest 165832"}));
+}
+
+// A copy of a key's pass goes out at its time, not at a call: one given before the poll that ends
+// the pass could show it whole and not count as its copy.
+TEST_F(PacedLoopTest, WhileAKeysPassIsDrawnTheCopyGoesOutAtItsTime) {
+  Loop();
+  keys.Press(kRightKey);
+  Poll(milliseconds(10));
+  checkpoints += 999;
+  Poll(us(10500));
+  EXPECT_EQ(Draw(us(99960)), 0);
+  EXPECT_EQ(Draw(us(99970)), 0);
+  EXPECT_EQ(platform.log, Log{});
+  Draw(milliseconds(100));
+  EXPECT_EQ(platform.log, Log{"copy 100000"});
 }
 
 TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {

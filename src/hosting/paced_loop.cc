@@ -89,8 +89,11 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoint
     // The screen has had every change of a picture that stands still, and the passes to come
     // would draw it the same again.
     const bool still = !pass_changed_ && !picture.HasChangedRows();
-    // The run-up has drawn its part of the pass: its copy goes out before its time.
-    if (call != ServiceCall::kWait && !copy_owed_ && picture.HasChangedRows() &&
+    // The run-up has drawn its part of the pass: its copy goes out before its time. (A copy of
+    // a key's pass goes out at its time: one given before the poll that ends the pass could show
+    // it whole without counting as its copy.)
+    const bool handling_keys = pacer_.HandlingKeys({keys_.Size() > 0, keys_.TakeCount()});
+    if (call != ServiceCall::kWait && !handling_keys && !copy_owed_ && picture.HasChangedRows() &&
         checkpoints >= copy_at_ && aimed_copy_ == pacer_.NextCopy(schedule_) &&
         schedule_.visible() && platform_.HandOver(picture)) {
       pacer_.GiveEarly(schedule_);
@@ -109,7 +112,9 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoint
     // may have gone up meanwhile.
     const bool repeat_due = call != ServiceCall::kWait && RepeatDue(now);
     if ((look.decision.run || owing) && !repeat_due) {
-      if (call != ServiceCall::kWait && pass_checkpoints_ > 0) AimCopy(now, checkpoints);
+      if (call != ServiceCall::kWait && !handling_keys && pass_checkpoints_ > 0) {
+        AimCopy(now, checkpoints);
+      }
       return now;
     }
     rests_.fetch_add(1, std::memory_order_relaxed);

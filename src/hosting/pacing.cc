@@ -82,9 +82,7 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
        .next_copy = NextCopy(schedule),
        .run_up = RunUp(pass_, copies_) + lateness_,
        .visible = schedule.visible(),
-       // Keys are handled, one per pass, until the pass that took the
-       // last of them has ended: its step is drawn at once, as unpaced.
-       .keys_to_handle = keys.waiting || keys.taken != keys_at_poll_ || polls_after_wait_ > 0,
+       .keys_to_handle = HandlingKeys(keys),
        .closing = closing,
        .in_wait = call == ServiceCall::kWait,
        .still = still});

@@ -127,6 +127,11 @@ class Pacer {
   static uint64_t PartOf(uint64_t whole, uint32_t copy_number) {
     return (whole * (copy_number * 2654435769u)) >> 32;
   }
+  // Keys are handled, one per pass, until the pass that took the last of them has ended: its
+  // step is drawn at once, as unpaced. So is what a wait's end leads to.
+  bool HandlingKeys(Keys keys) const {
+    return keys.waiting || keys.taken != keys_at_poll_ || polls_after_wait_ > 0;
+  }
   // The copies given so far.
   uint32_t copies() const { return copies_; }
   // Gives the copy the game is heading for before its time: the run-up has drawn as far into
