@@ -9,7 +9,7 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "hosting/drawing_host.h"
+#include "machine/drawing_host.h"
 #include "hosting/pixel_conversion.h"
 #include "world/cell_geometry.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "hosting/drawing_host.h"
+#include "machine/drawing_host.h"
 #include "platform/sdl/sdl_host.h"
 #include "support/keys.h"
 #include "world/cell_geometry.h"

@@ -6,7 +6,7 @@
 
 #include "app/options.h"
 #include "game/game.h"
-#include "hosting/drawing_host.h"
+#include "machine/drawing_host.h"
 #include "hosting/pacing.h"
 #include "platform/posix/process_start.h"
 #include "platform/sdl/sdl_host.h"

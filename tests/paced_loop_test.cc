@@ -68,6 +68,20 @@ class PacedLoopTest : public testing::Test {
     platform.now = at;
     loop->Checkpoint(picture, ServiceCall::kPoll, ++checkpoints);
   }
+  // A key's pass of 500 us and 1000 checkpoints, from the poll at 10 ms to the one at 10.5 ms
+  // that is the 1000th after it. `ended`: the game takes the key at the first poll and the pass
+  // changes a pixel, so the second poll ends the key's pass; otherwise the key waits all along
+  // and the game never rests.
+  void KeyPass(bool ended) {
+    keys.Press(kRightKey);
+    Poll(milliseconds(10));
+    if (ended) {
+      ASSERT_TRUE(keys.Take().has_value());
+      picture.Dot(3, 3, 9);
+    }
+    checkpoints += 999;
+    Poll(us(10500));
+  }
 
   TestPlatform platform;
   CopySchedule schedule;
@@ -96,12 +110,7 @@ TEST_F(PacedLoopTest, RestsUntilTheRunUpAndGivesEachCopyAtItsTime) {
 // and never more than that pass's calls; near the run-up, at the host's count again.
 TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsHalfTheTimeLeftAllows) {
   Loop();
-  // A key waits all along: the game never rests.
-  keys.Press(kRightKey);
-  Poll(milliseconds(10));
-  // A pass of 500 us and 1000 checkpoints, ended by the poll that is the 1000th.
-  checkpoints += 999;
-  Poll(us(10500));
+  KeyPass(/*ended=*/false);
   // The run-up to the copy at 100 ms begins at 99.95 ms (the least run-up alone: no copy given
   // yet); from 99.7 ms half the time left, 125 us, holds 250 of the pass's calls.
   EXPECT_EQ(Draw(milliseconds(50)), 1000);
@@ -116,13 +125,7 @@ TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsHalfTheTimeLeftAllows) {
 // often as the copy's time nears.
 TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutAtTheCallThatEndsItsPartOfThePass) {
   Loop();
-  // A key's pass of 500 us and 1000 checkpoints, ended by the poll that is the 1000th.
-  keys.Press(kRightKey);
-  Poll(milliseconds(10));
-  ASSERT_TRUE(keys.Take().has_value());
-  checkpoints += 999;
-  picture.Dot(3, 3, 9);
-  Poll(us(10500));
+  KeyPass(/*ended=*/true);
   EXPECT_EQ(platform.log, Log{"rest 99950"});
   // The first copy's part is nothing: it goes out at the first call of its run-up. The second's
   // is 0.618 of a pass (the golden ratio's fraction): its run-up begins 309 us and the least
@@ -150,10 +153,7 @@ TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutAtTheCallThatEndsItsPartOfThePass)
 // the pass could show it whole and not count as its copy.
 TEST_F(PacedLoopTest, WhileAKeysPassIsDrawnTheCopyGoesOutAtItsTime) {
   Loop();
-  keys.Press(kRightKey);
-  Poll(milliseconds(10));
-  checkpoints += 999;
-  Poll(us(10500));
+  KeyPass(/*ended=*/false);
   EXPECT_EQ(Draw(us(99960)), 0);
   EXPECT_EQ(Draw(us(99970)), 0);
   EXPECT_EQ(platform.log, Log{});

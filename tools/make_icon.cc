@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosting/drawing_host.h"
+#include "machine/drawing_host.h"
 #include "tools/ico_image.h"
 #include "tools/png_image.h"
 #include "view/castle_icon.h"

@@ -92,14 +92,14 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoint
     // The run-up has drawn its part of the pass: its copy goes out before its time. (A copy of
     // a key's pass goes out at its time: one given before the poll that ends the pass could show
     // it whole without counting as its copy.)
-    const bool handling_keys = pacer_.HandlingKeys({keys_.Size() > 0, keys_.TakeCount()});
+    const Pacer::Keys keys{keys_.Size() > 0, keys_.TakeCount()};
+    const bool handling_keys = pacer_.HandlingKeys(keys);
     if (call != ServiceCall::kWait && !handling_keys && !copy_owed_ && picture.HasChangedRows() &&
         checkpoints >= copy_at_ && aimed_copy_ == pacer_.NextCopy(schedule_) &&
         schedule_.visible() && platform_.HandOver(picture)) {
       pacer_.GiveEarly(schedule_);
     }
-    const Pacer::Look look = pacer_.At(now, schedule_, {keys_.Size() > 0, keys_.TakeCount()},
-                                       platform_.Closing(), call, still);
+    const Pacer::Look look = pacer_.At(now, schedule_, keys, platform_.Closing(), call, still);
     // A copy that falls due before anything was drawn since the last one is owed: the game runs
     // on, and the copy goes out once something is drawn. A wait draws nothing and owes nothing,
     // and a picture that stands still owes nothing either.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "machine/drawing_host.h"
 #include "world/cell_geometry.h"
 
 namespace korvela {
@@ -256,19 +257,6 @@ struct ArtworkFacts {
 // Plain pixels and counts: nothing to destroy at the program's end under a game still drawing.
 static_assert(std::is_trivially_destructible_v<ArtworkFacts>);
 
-// Draws the artworks once, call by call: it looks at every drawing call, so no call is drawn
-// with another.
-class EveryCallHost final : public Host {
- public:
-  KeyBuffer& Keys() override { return keys_; }
-  void Idle() override {}
-  ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override { return ErrorAnswer::kYes; }
-
- private:
-  int Look(Picture& /*picture*/, ServiceCall /*call*/) override { return 0; }
-  KeyBuffer keys_;
-};
-
 // The square with its corner at (x, y), wholly on the screen, row after row.
 void ReadSquare(const Picture& picture, int x, int y, uint8_t* square) {
   for (int row = 0; row < kSquareSize; ++row) {
@@ -289,7 +277,9 @@ bool SquareShows(const Picture& picture, int x, int y, const uint8_t* square) {
 
 ArtworkFacts FindArtworkFacts() {
   ArtworkFacts facts{};
-  EveryCallHost host;
+  // It looks at every drawing call, so the artworks are drawn once call by call, no call with
+  // another.
+  DrawingOnlyHost host(1);
   // On the heap: a picture is too large for the stack of some game threads.
   const auto screen = std::make_unique<ScreenServices>(host);
   const auto calls_of = [&](TerrainCode code) {

@@ -7,10 +7,12 @@
 namespace korvela {
 
 // No keys arrive, no copy is ever wanted, nothing closes, and a report is answered Yes, so play
-// goes on. It never looks at a drawing call: measurements see only the game's work.
+// goes on. By default it never looks at a drawing call: measurements see only the game's work.
+// One that looks at every drawing call (`draws_per_look` 1) draws each call by itself, with no
+// shortcut that leaves the same picture.
 class DrawingOnlyHost : public Host {
  public:
-  DrawingOnlyHost() : Host(kNoDrawingLooks) {}
+  explicit DrawingOnlyHost(int draws_per_look = kNoDrawingLooks) : Host(draws_per_look) {}
 
   KeyBuffer& Keys() override { return keys_; }
   void Idle() override {}
