@@ -239,6 +239,10 @@ TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {
   // Between a wait's checkpoints it rests until the copy it heads for, the window's next one.
   loop->Idle();
   EXPECT_EQ(platform.log.back(), "rest 133000");
+  // Once that copy has gone out, nothing is due: the wait rests as long as any rest, until a key.
+  loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
+  loop->Idle();
+  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "rest 133000", "copy 133000", "rest 383000"}));
 }
 
 TEST_F(PacedLoopTest, AHiddenScreenGetsNoCopyAndTheGameRestsTheLongestRest) {

@@ -36,14 +36,18 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
     }
   }
   if (copy_owed_ && schedule_.visible()) copy_owed_ = !platform_.HandOver(picture);
+  int next_look = 1;
   if (!paced) {
     if (pacer_.TakeCopy(platform_.Now(), schedule_) && !platform_.HandOver(picture)) {
       copy_owed_ = true;
     }
-    return copy_owed_ ? 1 : 0;
+    if (!copy_owed_) next_look = 0;
+  } else {
+    const PaceTime now = Look(picture, call, checkpoints);
+    if (!copy_owed_) next_look = DrawsBeforeLook(now, checkpoints);
   }
-  const PaceTime now = Look(picture, call, checkpoints);
-  return copy_owed_ ? 1 : DrawsBeforeLook(now, checkpoints);
+  picture_handed_over_ = !picture.HasChangedRows();
+  return next_look;
 }
 
 void PacedLoop::AimCopy(PaceTime now, uint64_t checkpoints) {
@@ -133,7 +137,10 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoint
 
 void PacedLoop::Idle() {
   const PaceTime now = platform_.Now();
-  Rest(schedule_.visible() ? pacer_.NextCopy(schedule_) : now + kLongestRest);
+  // Once the wait's picture has gone out, no copy is due: only a key, a close or the screen's
+  // return end the rest early.
+  const bool copy_due = schedule_.visible() && !picture_handed_over_;
+  Rest(copy_due ? pacer_.NextCopy(schedule_) : now + kLongestRest);
 }
 
 void PacedLoop::Rest(PaceTime until) {

@@ -49,7 +49,8 @@ class PacedLoop {
   // it is drawn, or when the copy falls due if that comes first: the next look is at that call.
   int Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoints);
   // Inside a wait, between its checkpoints: nothing is drawn, so it rests until the copy it heads
-  // for, or as long as any rest while the screen cannot be seen.
+  // for, or, once the screen has been given the whole picture or cannot be seen, as long as any
+  // rest.
   void Idle();
 
   // The keys whose pass has ended, as of the last poll.
@@ -96,6 +97,8 @@ class PacedLoop {
   // fall evenly over the pass's calls, whatever those calls cost.
   PaceTime aimed_copy_{-1};
   uint64_t copy_at_ = 0;
+  // Whether every change of the picture had gone out to the screen at the last checkpoint.
+  bool picture_handed_over_ = false;
   std::atomic<uint64_t> rests_{0};
 };
 
