@@ -28,14 +28,7 @@ Module.korvelaPage = (function () {
   let wake = null;      // ends the game's current rest early
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
-  // A message turn: what it does, if anything (a rest woken early leaves nothing to do).
   const turn = new MessageChannel();
-  let atTurn = null;
-  turn.port1.onmessage = () => {
-    const then = atTurn;
-    atTurn = null;
-    if (then) then();
-  };
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
   // picture is a square block, wherever that fills most of the room; where it would leave the
@@ -278,28 +271,24 @@ Module.korvelaPage = (function () {
       context.putImageData(image, 0, 0, 0, top, kWidth, rgba.length / (kWidth * 4));
       lastCopy = checkpoint;
     },
-    // Ends after `ms`, or at once when a key arrives. Browsers count a timer in whole
-    // milliseconds, and hold back for at least 4 ms a timer set in a timer's task once such
-    // timers follow each other, as the game's rests do. So the timer is rounded up, not to end
-    // early, and set from a message turn of its own, which follows no timer. A rest of no time
-    // ends at that turn, after the page's own work (its events).
+    // Ends after `ms`, or at once when a key arrives. A rest of no time is still a turn of the
+    // page's own work (its events first), by a message rather than a timer, which browsers
+    // hold back for a few milliseconds when timers follow each other.
     rest(ms) {
       return new Promise((resolve) => {
-        const end = performance.now() + ms;
         let timer = null;
         const done = () => {
           if (timer !== null) clearTimeout(timer);
           wake = null;
-          atTurn = null;
           resolve();
         };
+        if (ms > 0) {
+          timer = setTimeout(done, ms);
+        } else {
+          turn.port1.onmessage = done;
+          turn.port2.postMessage(0);
+        }
         wake = done;
-        atTurn = () => {
-          const left = end - performance.now();
-          if (left > 0) timer = setTimeout(done, Math.ceil(left));
-          else done();
-        };
-        turn.port2.postMessage(0);
       });
     },
     ask(title, text) {
