@@ -51,7 +51,9 @@ int RunProgram(const korvela::Options& options) {
   });
   // The window runs until the game thread has ended, so the join below never waits long; the
   // game thread is gone before anything of the window is torn down. SIGINT, SIGTERM and SIGHUP
-  // end it like a close, whenever since the start they came.
+  // end it like a close, whenever since the start they came: the window's thread alone takes
+  // them, from here on.
+  korvela::TakeEndingSignalsOnThisThread();
   window.Run(host, korvela::EndingSignalCame);
   game.join();
   return host.exit_status();

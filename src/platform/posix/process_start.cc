@@ -6,6 +6,7 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,7 +35,20 @@ void OpenNullOntoClosedStandardDescriptors() {
   }
 }
 
+// The ending signals as a set.
+sigset_t EndingSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  return signals;
+}
+
 void CatchEndingSignals() {
+  // Held from here until the main thread takes them: every thread started meanwhile (the window
+  // library's, the renderer's, the game's) keeps them held for good, so they reach the main
+  // thread alone. One that comes before waits, and is taken then.
+  const sigset_t ending = EndingSignals();
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
   struct sigaction action = {};
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
@@ -60,6 +74,13 @@ void PrepareProcess() {
 #if !defined(_WIN32)
   OpenNullOntoClosedStandardDescriptors();
   CatchEndingSignals();
+#endif
+}
+
+void TakeEndingSignalsOnThisThread() {
+#if !defined(_WIN32)
+  const sigset_t ending = EndingSignals();
+  pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
 #endif
 }
 

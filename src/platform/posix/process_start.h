@@ -11,6 +11,11 @@ namespace korvela {
 // SIGPIPE: a closed pipe on standard error loses the trace and nothing else.
 void PrepareProcess();
 
+// PrepareProcess holds the three back (the threads started after it keep them held); this lets
+// them in on the calling thread, the main one, where the window's loop looks for them. One that
+// came before is taken now.
+void TakeEndingSignalsOnThisThread();
+
 // Whether SIGINT, SIGTERM or SIGHUP has come since PrepareProcess. Safe on any thread.
 bool EndingSignalCame();
 
