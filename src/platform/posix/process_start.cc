@@ -35,11 +35,13 @@ void OpenNullOntoClosedStandardDescriptors() {
   }
 }
 
-// The ending signals as a set.
+// The signals that end the game in order.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 sigset_t EndingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  for (const int signal : kEndingSignals) sigaddset(&signals, signal);
   return signals;
 }
 
@@ -56,7 +58,7 @@ void CatchEndingSignals() {
   // A signal the starter ignores stays ignored (nohup's SIGHUP, a background job's SIGINT). The
   // window's library leaves a signal alone whose handler is set already, so the others stay the
   // program's own.
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : kEndingSignals) {
     struct sigaction before = {};
     if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);

@@ -7,7 +7,8 @@ namespace korvela {
 // Called at the very top of main. Opens /dev/null onto any of descriptors 0 to 2 that is closed,
 // so that nothing opened later (the display's connection) takes its number and no line meant for
 // standard error lands in it. Catches SIGINT, SIGTERM and SIGHUP, from here on, for the window to
-// end the game by (EndingSignalCame); SIGQUIT keeps its default, a core dump on request. Ignores
+// end the game by (EndingSignalCame), and holds them back until TakeEndingSignalsOnThisThread;
+// SIGQUIT keeps its default, a core dump on request. Ignores
 // SIGPIPE: a closed pipe on standard error loses the trace and nothing else.
 void PrepareProcess();
 
