@@ -90,7 +90,7 @@ explain_zip() {
   diff -rq "$work/explain/a/root" "$work/explain/b/root" || true
 }
 
-version=$(sed -nE 's/^project\(korvela VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")
+version=$("$root/tools/project_version.sh")
 deb=$(cd "${clones[0]}/build" && ls korvela_*.deb)
 files=("build/$deb" build-web/index.html build-web/index.js build-web/index.wasm
   build-web/THIRD-PARTY-NOTICES build-web/THIRD-PARTY-NOTICES.html build-web/sw.js

@@ -25,7 +25,7 @@ if [[ ! -x $native/bin/korvela_render || ! -x $native/bin/e2e_x11 ]]; then
 fi
 cmake --build "$native" --target korvela_render e2e_x11 e2e_pixels e2e_map >/dev/null
 
-version=$(sed -nE 's/^project\(korvela VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt")
+version=$("$root/tools/project_version.sh")
 export KORVELA=$windows/korvela.exe KORVELA_ZIP=$windows/korvela-$version-windows.zip
 export KORVELA_BUILD_DIR=$native
 

@@ -11,7 +11,7 @@ end_wine() { wineserver -k 2>/dev/null; wineserver -w 2>/dev/null; return 0; }
 
 # The version in the project's CMakeLists.txt, "X.Y" or "X.Y.Z".
 project_version() {
-  sed -nE 's/^project\(korvela VERSION ([0-9.]+).*/\1/p' "$harness_root/CMakeLists.txt"
+  "$harness_root/tools/project_version.sh"
 }
 
 # expect_hardened_exe OBJDUMP_P: the program asks Windows for ASLR with the whole 64-bit address
