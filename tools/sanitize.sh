@@ -5,9 +5,8 @@
 #   tools/sanitize.sh [address|thread]     (default: both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
-# One window check per two cores, at most four: each runs a game and an X server of its own.
-window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
+# shellcheck source=tools/jobs.sh
+. "$root/tools/jobs.sh"
 runs=("${@:-address thread}")
 read -r -a runs <<<"${runs[*]}"
 

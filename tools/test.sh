@@ -6,10 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 # The includes point down the order of the folders: read from the sources, before any build.
 "$root/tools/check_layers.sh"
-jobs=$(nproc)
-# Every window check runs a game and an X server of its own, and the checks time what the window
-# shows: they run a few at a time, one per two cores.
-window_jobs=$(((jobs / 2) < 1 ? 1 : (jobs / 2) > 4 ? 4 : jobs / 2))
+# shellcheck source=tools/jobs.sh
+. "$root/tools/jobs.sh"
 
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKORVELA_PACKAGE_TESTS=ON >/dev/null
