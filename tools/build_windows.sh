@@ -30,60 +30,69 @@ sdl_prefix="$build/sdl2-$sdl_version"
 # built again.
 sdl_recipe=$(cat "$toolchain" "$root/cmake/hardening.cmake" | sha256sum | cut -c 1-16)
 
-# A deb-src entry for each Debian archive the machine already takes packages from, so that
-# apt-get source finds SDL's source there. Prints whether the entry file changed.
-add_source_entries() {
-  local entry=/etc/apt/sources.list.d/korvela-deb-src.sources
-  local wanted
-  wanted=$(
-    shopt -s nullglob
-    # deb822 files: every stanza of type deb becomes one of type deb-src for component main.
-    for file in /etc/apt/sources.list.d/*.sources; do
-      [[ $file == "$entry" ]] && continue
-      awk 'BEGIN { RS = ""; FS = "\n" }
-        {
-          types = ""; uris = ""; suites = ""; signed = ""
-          for (i = 1; i <= NF; i++) {
-            if ($i ~ /^Types:/) types = $i
-            else if ($i ~ /^URIs:/) uris = $i
-            else if ($i ~ /^Suites:/) suites = $i
-            else if ($i ~ /^Signed-By:/) signed = $i
-            else if ($i ~ /^Enabled: *no/) types = ""
-          }
-          if (types ~ /[: ]deb( |$)/ && uris ~ /debian/ && suites != "") {
-            print "Types: deb-src"; print uris; print suites; print "Components: main"
-            if (signed != "") print signed
-            print ""
-          }
-        }' "$file"
-    done
-    # One-line sources: the same archives as deb-src lines.
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [[ -f $file ]] || continue
-      awk '$1 == "deb" && /debian/ { $1 = "deb-src"; print }' "$file"
-    done
-  )
-  [[ -n $wanted ]] || { echo "build_windows: no Debian archive in apt's sources" >&2; exit 1; }
-  if [[ -f $entry && $(cat "$entry") == "$wanted" ]]; then
-    echo unchanged
-    return
-  fi
-  echo "build_windows: adding $entry" >&2
-  printf '%s\n' "$wanted" | "${sudo_cmd[@]}" tee "$entry" >/dev/null
-  echo changed
-}
+# The old way of finding SDL's source put an entry of ours into the machine's apt sources: it is
+# taken out again, and nothing else outside the build folder is touched.
+old_entry=/etc/apt/sources.list.d/korvela-deb-src.sources
+if [[ -f $old_entry ]]; then
+  echo "build_windows: removing $old_entry, left by an earlier build" >&2
+  "${sudo_cmd[@]}" rm -f "$old_entry"
+fi
 
-# SDL2 for Windows, static only, from Debian's source of the same version.
+# Writes to stdout a deb-src entry for each Debian archive the machine already takes packages
+# from, so that a private apt finds SDL's source there.
+source_entries() (
+  shopt -s nullglob
+  # deb822 files: every stanza of type deb or deb-src becomes one of type deb-src for main.
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ $file == "$old_entry" ]] && continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      {
+        types = ""; uris = ""; suites = ""; signed = ""
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^Types:/) types = $i
+          else if ($i ~ /^URIs:/) uris = $i
+          else if ($i ~ /^Suites:/) suites = $i
+          else if ($i ~ /^Signed-By:/) signed = $i
+          else if ($i ~ /^Enabled: *no/) types = ""
+        }
+        if (types ~ /[: ]deb(-src)?( |$)/ && uris ~ /debian/ && suites != "") {
+          print "Types: deb-src"; print uris; print suites; print "Components: main"
+          if (signed != "") print signed
+          print ""
+        }
+      }' "$file"
+  done
+  # One-line sources: the same archives as deb-src lines.
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f $file ]] || continue
+    awk '($1 == "deb" || $1 == "deb-src") && /debian/ { $1 = "deb-src"; print }' "$file"
+  done
+)
+
+# SDL2 for Windows, static only, from Debian's source of the same version. apt runs with a
+# sources list, lists and caches of its own in the work folder: the machine's apt configuration,
+# its package lists and its caches stay as they are, and no root is needed for the fetch.
 build_sdl() {
   local work="$build/sdl2-source"
+  local private="$work/apt"
   rm -rf "$work"
-  mkdir -p "$work"
-  if [[ $(add_source_entries) == changed ]]; then "${sudo_cmd[@]}" apt-get update -qq; fi
-  (cd "$work" && apt-get source -qq "libsdl2=$sdl_version" >/dev/null 2>"$work/apt.log") || {
-    # The lists may predate the entry: fetch them once and try again.
-    "${sudo_cmd[@]}" apt-get update -qq
-    (cd "$work" && apt-get source -qq "libsdl2=$sdl_version" >/dev/null 2>"$work/apt.log")
-  } || { cat "$work/apt.log" >&2; exit 1; }
+  mkdir -p "$private/sources" "$private/lists/partial" "$private/cache/archives/partial"
+  local entries
+  entries=$(source_entries)
+  [[ -n $entries ]] || { echo "build_windows: no Debian archive in apt's sources" >&2; exit 1; }
+  printf '%s\n' "$entries" >"$private/sources/debian-src.sources"
+  local apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$private/sources"
+    -o "Dir::State::Lists=$private/lists" -o "Dir::Cache=$private/cache"
+    -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
+  apt-get "${apt_options[@]}" update -qq >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log" >&2; exit 1; }
+  (cd "$work" && apt-get "${apt_options[@]}" source --download-only -qq "libsdl2=$sdl_version" \
+    >>"$work/apt.log" 2>&1) || { cat "$work/apt.log" >&2; exit 1; }
+  local dsc
+  dsc=$(find "$work" -mindepth 1 -maxdepth 1 -name 'libsdl2_*.dsc' | head -n 1)
+  [[ -n $dsc ]] || { echo "build_windows: apt-get source fetched no libsdl2 .dsc" >&2; exit 1; }
+  (cd "$work" && dpkg-source -x "$dsc" >>"$work/apt.log" 2>&1) ||
+    { cat "$work/apt.log" >&2; exit 1; }
   local source
   source=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
   [[ -n $source ]] || { echo "build_windows: apt-get source unpacked nothing" >&2; exit 1; }
@@ -117,5 +126,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DSDL2_DIR="$sdl_prefix/lib/cmake/SDL2" \
   -DKORVELA_ICON_TOOL="$build/host/bin/korvela_make_icon" >/dev/null
 cmake --build "$build"
-version=$(sed -nE 's/^CMAKE_PROJECT_VERSION:STATIC=(.*)/\1/p' "$build/CMakeCache.txt")
+version=$("$root/tools/project_version.sh")
 echo "build_windows: made $build/korvela.exe and $build/korvela-$version-windows.zip"
