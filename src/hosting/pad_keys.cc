@@ -17,6 +17,9 @@ constexpr int kPadNumbers = 4096;
 // go, as parts of its travel.
 constexpr double kStickPress = 0.5;
 constexpr double kStickRelease = 0.4;
+// How much larger the other axis must grow before a held direction gives way to it: a stick
+// resting at a diagonal jitters across it, and each crossing would press a key of its own.
+constexpr double kAxisSwitch = 1.25;
 
 // The PC key table's name of the key a control presses.
 std::string_view KeyName(PadControl control) {
@@ -62,7 +65,11 @@ int32_t PadControlId(int pad, PadControl control) {
 }
 
 std::optional<PadControl> StickDirection(double x, double y, std::optional<PadControl> held) {
-  const bool across = std::abs(x) >= std::abs(y);
+  const bool held_across = held == PadControl::kStickLeft || held == PadControl::kStickRight;
+  const bool held_along = held == PadControl::kStickUp || held == PadControl::kStickDown;
+  bool across = std::abs(x) >= std::abs(y);
+  if (held_across) across = std::abs(y) <= kAxisSwitch * std::abs(x);
+  if (held_along) across = std::abs(x) > kAxisSwitch * std::abs(y);
   const double larger = across ? x : y;
   const PadControl direction = across
                                    ? (larger < 0 ? PadControl::kStickLeft : PadControl::kStickRight)

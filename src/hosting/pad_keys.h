@@ -46,7 +46,8 @@ int32_t PadControlId(int pad, PadControl control);
 
 // The stick's direction, from its axes in -1 to 1 (right and down positive): the larger axis,
 // once pushed past half its travel. A direction held already stays until its axis falls back
-// under 40 % or the other axis grows larger, so a stick resting near the half does not flicker.
+// under 40 % or the other axis grows clearly larger (by a quarter), so a stick resting near the
+// half or near a diagonal stays one held key and does not flicker.
 std::optional<PadControl> StickDirection(double x, double y, std::optional<PadControl> held);
 
 // One pad's controls held down, turned into key-downs and key-ups for the key input.

@@ -184,6 +184,25 @@ TEST_F(GamepadTest, StickMovingBetweenDirectionsPressesEachOnce) {
   EXPECT_EQ(TakeAll(), (std::vector<Key>{kRight, kDown}));
 }
 
+// A stick resting at a diagonal, jittering across it by 1.3 % of its travel every 16 ms, is one
+// held direction: one press, then the repeat of a held key, 500 ms after it and every 30 ms.
+TEST_F(GamepadTest, DiagonalWithJitterStepsAsAHeldKey) {
+  SDL_Joystick* pad = Plug();
+  constexpr Sint16 kDiagonal = 22937;  // 70 % of the travel
+  constexpr Sint16 kJitter = 213;
+  std::vector<Key> pressed;
+  for (int turn = 0; turn <= 62; ++turn) {
+    const Sint16 jitter = turn % 2 == 0 ? kJitter : -kJitter;
+    Stick(pad, kDiagonal + jitter, kDiagonal - jitter);
+    const std::vector<Key> taken = TakeAll();
+    pressed.insert(pressed.end(), taken.begin(), taken.end());
+    Wait(16);
+  }
+  // 992 ms after the press: repeats due at 500, 530, ... 980 ms.
+  const size_t repeats = (992 - 500 - KeyInput::kGraceMs) / 30 + 1;
+  EXPECT_EQ(pressed, std::vector<Key>(1 + repeats, kRight));
+}
+
 // A held direction repeats 500 ms after it went down, then every 30 ms, until it goes up.
 TEST_F(GamepadTest, HeldDirectionRepeatsUntilReleased) {
   for (const bool stick : {false, true}) {
