@@ -129,6 +129,43 @@ check_resize() {
   expect_status 0
 }
 
+# The window is never made smaller than 640 x 480: under a window manager its size hints say so,
+# and a resize to 700 x 100 ends at 640 x 480 or larger. With no window manager to keep to the
+# hints, a window made 320 x 240 shows the whole picture at half its size, never a part of it.
+check_small_window() {
+  start_x 1280x960
+  start_window_manager
+  start_game
+  local hints x y w h
+  hints=$(xprop -id "$game_window" WM_NORMAL_HINTS)
+  grep -q 'minimum size: 640 by 480' <<<"$hints" || fail "the window's size hints: $hints"
+  xdotool windowsize "$game_window" 700 100 || fail "cannot resize the window"
+  sleep 0.5
+  read -r x y w h < <(window_geometry)
+  ((w >= 640 && h >= 480)) || fail "resized to 700 x 100 under a window manager, it is $w x $h"
+  note "under openbox the hints ask for 640 x 480 at least; resized to 700 x 100 it is $w x $h"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+
+  end_process "$wm_pid"
+  wm_pid=""
+  start_game
+  xdotool windowsize --sync "$game_window" 320 240 || fail "cannot resize the window"
+  sleep 0.3
+  read -r x y w h < <(window_geometry)
+  [[ "$w x $h" == "320 x 240" ]] || fail "with no window manager, resized to $w x $h"
+  render title "$title_tokens"
+  shots half 3
+  local result
+  result=$("$E2E_PIXELS" "$work/title.ppm" --shrink 2 --diff "$work/half-diff.ppm" \
+    "$work"/half-[1-3].ppm) || fail "at 320 x 240: $result"
+  note "with no window manager, 320 x 240 shows the whole picture at half its size: $result"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
 # expect_title_doubled WHAT: the screen shows the title at 2 x 2 per pixel in 3 screenshots.
 expect_title_doubled() {
   local what=$1 result

@@ -1,12 +1,17 @@
 // The end-to-end suite's picture check: the most common value of each pixel over several
 // screenshots, compared with the picture the headless game made.
 //
-//   e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N] [--diff OUT.ppm] SHOT.ppm...
+//   e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N | --shrink N] [--diff OUT.ppm]
+//              SHOT.ppm...
 //
 // Masks (inclusive, in the expected picture's pixels) leave out what the screenshots cannot
 // agree on, such as the readouts that change during every pass. With --scale N the screenshots
-// are N times larger and every N x N block must be one colour, that of its expected pixel.
+// are N times larger and every N x N block must be one colour, that of its expected pixel. With
+// --shrink N they are N times smaller, and each pixel must lie, channel by channel, within the
+// colours of its expected N x N block: a shrink may take one pixel of the block or blend them, but
+// a part of the picture shown at full size lies outside.
 // Prints the number of differing pixels and exits 0 only when there are none.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +102,47 @@ Image MostCommon(const std::vector<Image>& shots) {
   return result;
 }
 
+// The least and the most of each channel over every `n` x `n` block of `image`.
+void BlockRanges(const Image& image, int n, Image& low, Image& high) {
+  Image least{image.width / n, image.height / n, {}};
+  least.rgb.assign(static_cast<size_t>(least.width) * least.height, 0);
+  Image most = least;
+  for (int y = 0; y < least.height; ++y) {
+    for (int x = 0; x < least.width; ++x) {
+      uint32_t lo = 0xFFFFFF;
+      uint32_t hi = 0;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        uint32_t channel_lo = 255;
+        uint32_t channel_hi = 0;
+        for (int dy = 0; dy < n; ++dy) {
+          for (int dx = 0; dx < n; ++dx) {
+            const uint32_t c = image.At(x * n + dx, y * n + dy) >> shift & 0xFF;
+            channel_lo = std::min(channel_lo, c);
+            channel_hi = std::max(channel_hi, c);
+          }
+        }
+        lo = (lo & ~(0xFFu << shift)) | channel_lo << shift;
+        hi |= channel_hi << shift;
+      }
+      least.rgb[static_cast<size_t>(y) * least.width + x] = lo;
+      most.rgb[static_cast<size_t>(y) * most.width + x] = hi;
+    }
+  }
+  low = std::move(least);
+  high = std::move(most);
+}
+
+// Whether every channel of `colour` lies between those of `low` and `high`, give or take the one
+// step that a blend may round by.
+bool WithinRange(uint32_t colour, uint32_t low, uint32_t high) {
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int c = static_cast<int>(colour >> shift & 0xFF);
+    if (c + 1 < static_cast<int>(low >> shift & 0xFF)) return false;
+    if (c - 1 > static_cast<int>(high >> shift & 0xFF)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +151,7 @@ int main(int argc, char** argv) {
   std::string expected_path;
   std::string diff_path;
   int scale = 1;
+  int shrink = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--mask" && i + 1 < argc) {
@@ -116,6 +163,8 @@ int main(int argc, char** argv) {
       masks.push_back(mask);
     } else if (arg == "--scale" && i + 1 < argc) {
       scale = std::atoi(argv[++i]);
+    } else if (arg == "--shrink" && i + 1 < argc) {
+      shrink = std::atoi(argv[++i]);
     } else if (arg == "--diff" && i + 1 < argc) {
       diff_path = argv[++i];
     } else if (expected_path.empty()) {
@@ -124,15 +173,25 @@ int main(int argc, char** argv) {
       shot_paths.push_back(arg);
     }
   }
-  if (expected_path.empty() || shot_paths.empty() || scale < 1) {
+  if (expected_path.empty() || shot_paths.empty() || scale < 1 || shrink < 1 ||
+      (scale > 1 && shrink > 1)) {
     std::fprintf(stderr,
-                 "usage: e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N] "
+                 "usage: e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N | --shrink N] "
                  "[--diff OUT.ppm] SHOT.ppm...\n");
     return 2;
   }
 
   Image expected;
   if (!ReadPpm(expected_path, expected)) return 2;
+  // Shrunk, the expected picture is each block's range: `low` the least of each channel, and
+  // `expected` the most.
+  Image low;
+  if (shrink > 1) {
+    BlockRanges(expected, shrink, low, expected);
+    for (Mask& mask : masks) {
+      mask = {mask.x0 / shrink, mask.y0 / shrink, mask.x1 / shrink, mask.y1 / shrink};
+    }
+  }
   std::vector<Image> shots(shot_paths.size());
   for (size_t i = 0; i < shots.size(); ++i) {
     if (!ReadPpm(shot_paths[i], shots[i])) return 2;
@@ -156,10 +215,15 @@ int main(int argc, char** argv) {
       const uint32_t want = expected.At(x, y);
       bool same = true;
       uint32_t got = 0;
-      for (int dy = 0; dy < scale && same; ++dy) {
-        for (int dx = 0; dx < scale && same; ++dx) {
-          got = common.At(x * scale + dx, y * scale + dy);
-          same = got == want;
+      if (shrink > 1) {
+        got = common.At(x, y);
+        same = WithinRange(got, low.At(x, y), want);
+      } else {
+        for (int dy = 0; dy < scale && same; ++dy) {
+          for (int dx = 0; dx < scale && same; ++dx) {
+            got = common.At(x * scale + dx, y * scale + dy);
+            same = got == want;
+          }
         }
       }
       diff.rgb[static_cast<size_t>(y) * expected.width + x] = same ? 0x000000 : 0xFFFFFF;

@@ -67,8 +67,6 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  // Smaller than the screen would leave no whole-pixel scale to show it at.
-  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
   max_width_ = start.largest_scale * kScreenWidth;
   max_height_ = start.largest_scale * kScreenHeight;
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
@@ -77,8 +75,6 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
     max_width_ = std::max(max_width_, bounds.w);
     max_height_ = std::max(max_height_, bounds.h);
   }
-  // A window manager keeps to it; without one, a larger size is undone as it comes.
-  SDL_SetWindowMaximumSize(window_, max_width_, max_height_);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -86,6 +82,8 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  // Only now: a window the renderer replaced has lost the sizes given to the one before.
+  KeepSizeLimits();
   SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
   SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -365,9 +363,20 @@ bool SdlWindow::ShrinkIfTooLarge() {
   return true;
 }
 
+void SdlWindow::KeepSizeLimits() {
+  // SDL hands the sizes to the window manager only for a window that is not fullscreen: a window
+  // that started fullscreen gets them when it leaves it.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  // A window manager keeps to them. Without one, a larger size is undone as it comes, and a
+  // smaller one shows the whole picture smaller.
+  SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+  SDL_SetWindowMaximumSize(window_, max_width_, max_height_);
+}
+
 void SdlWindow::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (fullscreen) KeepSizeLimits();
   trace_.Line(SDL_GetTicks64(), fullscreen ? "fullscreen off" : "fullscreen on");
   Redraw();
 }
@@ -384,6 +393,13 @@ void SdlWindow::Present(const RowSet& rows) {
 }
 
 void SdlWindow::Redraw() {
+  // A window smaller than the screen (a window manager that ignores the smallest size, or none)
+  // shows the whole picture smaller, never a part of it at full size.
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_RenderSetIntegerScale(
+      renderer_, width >= kScreenWidth && height >= kScreenHeight ? SDL_TRUE : SDL_FALSE);
   // The bars around a letterboxed picture are black.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

@@ -70,6 +70,8 @@ class SdlWindow {
   // Once the events at hand are handled: the Alt+Enter presses among them switch once if they
   // were an odd number, never at all if even.
   void ApplyFullscreenPresses();
+  // Tells the window manager the smallest and the largest size the window takes.
+  void KeepSizeLimits();
   // A window made larger than the largest size it takes is made that size again, unseen.
   bool ShrinkIfTooLarge();
 
