@@ -202,6 +202,21 @@ TEST(Trace, IsAskedForByTheWordsForYesAlone) {
   EXPECT_FALSE(TraceAsked(nullptr));
 }
 
+// A text of several lines, such as the error report's, is a trace line each, each with the
+// prefix; a byte that is no printable ASCII is written as \xNN, so no line can hold a control.
+TEST(Trace, EveryLineOfATextGetsThePrefix) {
+  std::vector<std::string> lines;
+  const Trace trace(true, [&lines](std::string_view line) { lines.emplace_back(line); });
+  trace.Line(402, "report text Line: 402\nSubscript out of range\nContinue?");
+  trace.Line(403, "a\x1b[2J\tb\r\n");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "trace: 402 report text Line: 402",
+                       "trace: 402 Subscript out of range",
+                       "trace: 402 Continue?",
+                       "trace: 403 a\\x1B[2J\\x09b\\x0D",
+                   }));
+}
+
 TEST(Trace, WritesNothingUnlessAskedFor) {
   int lines = 0;
   const Trace trace(false, [&lines](std::string_view) { ++lines; });

@@ -8,7 +8,8 @@
 # The order, top to bottom: the entries in src/ itself; the command line (app) and the game; the
 # artwork (view); then the world and the machine the game calls at the bottom. Beside the game,
 # what every host shares (hosting) stands on the machine alone, and the platforms (platform/sdl,
-# platform/web, platform/windows, platform/posix) on hosting and the machine. So the game and the
+# platform/web, platform/windows, platform/posix) on hosting and the machine; the command line
+# takes from hosting the one way every text from outside is written. So the game and the
 # artwork see only the machine, never a host. Nothing in src/ includes the tools, benchmarks or tests; only
 # platform/sdl includes SDL, and only platform/web emscripten.
 set -euo pipefail
@@ -19,7 +20,7 @@ src=$root/src
 # What each folder may include, besides itself. "." is src/ itself: the program's entries.
 declare -A may_include=(
   [.]="app game view world machine hosting platform/sdl platform/web platform/windows platform/posix"
-  [app]=""
+  [app]="hosting"
   [game]="view world machine"
   [view]="world machine"
   [world]=""

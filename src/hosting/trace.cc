@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "hosting/outside_text.h"
+
 namespace korvela {
 
 bool TraceAsked(const char* value) {
@@ -32,9 +34,16 @@ void Trace::Line(uint64_t time, std::string_view text) const {
   if (!enabled_ || !sink_) return;
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "trace: %" PRIu64 " ", time);
-  std::string line = stamp;
-  line += text;
-  sink_(line);
+  // A text of several lines (the error report's) gives a line each, every one with its prefix, so
+  // that a reader of the trace finds each one as a line of the trace. A line end at the very end
+  // closes the last line and opens none.
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    sink_(stamp + PrintableText(text.substr(start, end - start)));
+    if (end == text.npos || end + 1 == text.size()) return;
+    start = end + 1;
+  }
 }
 
 }  // namespace korvela

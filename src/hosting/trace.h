@@ -34,7 +34,8 @@ class Trace {
   void KeyPress(uint64_t time, Key key, bool kept, bool repeat) const;
   // "press without key": a lone modifier or a key with no PC codes.
   void PressWithoutKey(uint64_t time) const;
-  // Any other line, such as "release", "focus lost" or "report ...".
+  // Any other line, such as "release", "focus lost" or "report ...". Each line of a text of
+  // several gets the prefix; every byte but printable ASCII is written as \xNN.
   void Line(uint64_t time, std::string_view text) const;
 
  private:

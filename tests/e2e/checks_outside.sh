@@ -95,6 +95,23 @@ check_display_lost() {
   expect_one_line_of_its_own "X server killed"
 }
 
+# A video driver named with a terminal's control codes (set the title, clear the screen, the 8-bit
+# CSI) reaches standard error in SDL's error as \xNN, on the program's one line, and no byte of
+# ESC, BEL or the 8-bit controls gets through. Needs no X server.
+check_outside_text() {
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=$'\e]0;x\a\e[2J\x9b' timeout 10 "$KORVELA" \
+    >"$work/out" 2>"$work/err" </dev/null
+  local status=$?
+  [[ $status == 1 ]] || fail "status $status, expected 1: $(cat -v "$work/err")"
+  (($(wc -l <"$work/err") == 1)) || fail "not one line: $(cat -v "$work/err")"
+  if LC_ALL=C grep -q $'[\x07\x1b\x80-\x9f]' "$work/err"; then
+    fail "a control code reaches the terminal: $(cat -v "$work/err")"
+  fi
+  grep -qF 'korvela: cannot start SDL: \x1B]0;x\x07\x1B[2J\x9B' "$work/err" ||
+    fail "the driver's name is not written as \\xNN: $(cat "$work/err")"
+  note "SDL_VIDEODRIVER with control codes: status 1, \"$(cat "$work/err")\""
+}
+
 # Resized far beyond any display with no window manager to stop it, the window is brought back to
 # its largest size, 8 x 640 by 8 x 480 on this small screen, and the game plays on.
 check_huge_window() {

@@ -275,7 +275,8 @@ check_error_report() {
   answer_box "$box" Return
   sleep 0.3
   grep -qx 'trace: [0-9]* report Unhandled Error #9' "$trace" || fail "no report in the trace"
-  grep -A 2 'report text' "$trace" | sed 's/^trace: [0-9]* report text //' | paste -sd '|' |
+  grep -A 2 'report text' "$trace" |
+    sed -E 's/^trace: [0-9]+ (report text )?//' | paste -sd '|' |
     grep -qx 'Line: 402|Subscript out of range|Continue?' || fail "the box's lines differ"
   grep -q 'answer yes' "$trace" || fail "Return was not Yes"
   still_running

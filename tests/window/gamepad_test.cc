@@ -51,13 +51,13 @@ class GamepadTest : public testing::Test {
   }
 
   // Plugs in a virtual pad with every button and axis of the standard layout.
-  SDL_Joystick* Plug() {
+  SDL_Joystick* Plug(const char* name = "virtual pad") {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "virtual pad";
+    desc.name = name;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
@@ -251,6 +251,19 @@ TEST_F(GamepadTest, PadPulledOutWhileHeldEndsTheRepeat) {
   EXPECT_TRUE(std::any_of(lines_.begin(), lines_.end(), [](const std::string& line) {
     return line.ends_with(" removed");
   })) << "the trace says nothing of the pad going";
+}
+
+// A pad names itself, and a name may hold a terminal's control codes (set the title, clear the
+// screen, the 8-bit CSI) and line ends: the trace writes them as \xNN, on the one line.
+TEST_F(GamepadTest, PadNameReachesTheTraceAsPrintableText) {
+  Plug("\x1b]0;pad\x07\x1b[2J\x9b\nkey 13 28 kept");
+  ASSERT_EQ(lines_.size(), 1u);
+  EXPECT_TRUE(lines_[0].ends_with(" added: \\x1B]0;pad\\x07\\x1B[2J\\x9B\\x0Akey 13 28 kept"))
+      << lines_[0];
+  for (const char c : lines_[0]) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << static_cast<int>(byte);
+  }
 }
 
 // Pads come and go while the window runs, any number at once, each its own keys.

@@ -136,7 +136,8 @@ check_error_box() {
   local lines
   lines=$(cat "$trace")
   grep -qx 'trace: [0-9]* report Unhandled Error #9' <<<"$lines" || fail "no report in the trace"
-  grep -A 2 'report text' <<<"$lines" | sed 's/^trace: [0-9]* report text //' | paste -sd '|' |
+  grep -A 2 'report text' <<<"$lines" |
+    sed -E 's/^trace: [0-9]+ (report text )?//' | paste -sd '|' |
     grep -qx 'Line: 402|Subscript out of range|Continue?' || fail "the box's lines differ"
   grep -q 'answer yes' "$trace" || fail "Return was not Yes: $(grep 'answer ' "$trace")"
   still_running

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "hosting/outside_text.h"
+
 namespace korvela {
 namespace {
 
@@ -89,7 +91,9 @@ void Gamepads::Add(int device_index, uint64_t time) {
   pads_.emplace(id, Pad{controller, PadKeys(id)});
   if (trace_.enabled()) {
     const char* name = SDL_GameControllerName(controller);
-    trace_.Line(time, "gamepad " + std::to_string(id) + " added: " + (name ? name : "unnamed"));
+    // A pad names itself: its name may hold anything, a terminal's control codes too.
+    trace_.Line(time, "gamepad " + std::to_string(id) +
+                          " added: " + (name ? PrintableText(name) : std::string("unnamed")));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "hosting/outside_text.h"
 #include "platform/sdl/xlib_errors.h"
 
 namespace korvela {
@@ -15,13 +16,16 @@ bool IsEmpty(const char* value) { return value == nullptr || value[0] == '\0'; }
 
 }  // namespace
 
+std::string SdlError() { return PrintableText(SDL_GetError()); }
+
 SdlVideo::SdlVideo() {
   // The program's own main is the entry on every system: SDL's entry wrapper is not used.
   SDL_SetMainReady();
   LeaveOutUnreachableWayland();
   started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   if (!started_) {
-    error_ = std::string("cannot start SDL: ") + SDL_GetError();
+    // SDL's error may quote what the environment named, such as SDL_VIDEODRIVER.
+    error_ = "cannot start SDL: " + SdlError();
     return;
   }
   // Without gamepads the keyboard still plays: their subsystem failing stops nothing.

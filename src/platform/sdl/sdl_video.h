@@ -6,6 +6,10 @@
 
 namespace korvela {
 
+// SDL's last error, made printable: it may quote a text from outside, such as a variable of the
+// environment or a device's name.
+std::string SdlError();
+
 class SdlVideo {
  public:
   // Starts SDL's video (and its gamepads, where it can) on a display; without one (SDL would fall

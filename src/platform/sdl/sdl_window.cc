@@ -9,6 +9,7 @@
 
 #include "hosting/pixel_conversion.h"
 #include "platform/sdl/key_translation.h"
+#include "platform/sdl/sdl_video.h"
 #include "platform/sdl/stderr_trace.h"
 
 namespace korvela {
@@ -64,7 +65,7 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              scale * kScreenWidth, scale * kScreenHeight, flags);
   if (window_ == nullptr) {
-    error = SDL_GetError();
+    error = SdlError();
     return false;
   }
   max_width_ = start.largest_scale * kScreenWidth;
@@ -79,7 +80,7 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
-    error = SDL_GetError();
+    error = SdlError();
     return false;
   }
   // Only now: a window the renderer replaced has lost the sizes given to the one before.
@@ -89,7 +90,7 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
   if (texture_ == nullptr) {
-    error = SDL_GetError();
+    error = SdlError();
     return false;
   }
   // The game reads key presses, not typed text.
@@ -311,7 +312,7 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
   int button = -1;
   ErrorAnswer answer = ErrorAnswer::kYes;
   if (SDL_ShowMessageBox(&box, &button) != 0) {
-    std::fprintf(stderr, "korvela: the error report cannot be shown: %s\n", SDL_GetError());
+    std::fprintf(stderr, "korvela: the error report cannot be shown: %s\n", SdlError().c_str());
     answer = ErrorAnswer::kUnavailable;
   } else if (button == kNoButton) {
     answer = ErrorAnswer::kNo;
