@@ -81,8 +81,9 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
       {{"--", "--help"}, "unexpected argument '--help'"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
       {{"--help=1"}, "--help takes no value"},
-      // An error met before --help decides.
-      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      // An error met before --version decides; a --help that is --scale's value asks for no help.
+      {{"--bogus", "--version"}, "unknown option '--bogus'"},
+      {{"--scale", "--help"}, "--scale takes a whole number from 1 to 8, not '--help'"},
       // A control character cannot break the line or reach the terminal as it is.
       {{"--bo\ngus\x1b[31m"}, "unknown option '--bo\\x0Agus\\x1B[31m'"},
       // Nor one of the 8-bit controls, raw (CSI, OSC, ST) or in UTF-8; DEL and any byte beyond
@@ -109,8 +110,12 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
 }
 
 TEST(OptionsTest, HelpListsEveryOptionOnStandardOutput) {
-  for (const auto& args : {Args({"-h"}), Args({"--help"}), Args({"--scale", "3", "--help"}),
-                           Args({"--help", "--bogus"})}) {
+  // The help wins wherever it stands, before or after a mistake, or the version.
+  for (const auto& args :
+       {Args({"-h"}), Args({"--help"}), Args({"--scale", "3", "--help"}),
+        Args({"--help", "--bogus"}), Args({"--bogus", "--help"}), Args({"--bogus", "-h"}),
+        Args({"game", "--fullscreen", "-h"}), Args({"--scale", "9", "--help"}),
+        Args({"--version", "-h"}), Args({"--scale=0", "-h"})}) {
     const CommandLine line = ParseCommandLine(args);
     ASSERT_EQ(line.action, CommandAction::kHelp);
     EXPECT_EQ(line.status, 0);

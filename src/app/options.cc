@@ -2,33 +2,17 @@
 #include "app/options.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "app/version.h"
+#include "hosting/outside_text.h"
 
 namespace korvela {
 namespace {
 
-// An argument quoted for an error line. Every byte but printable ASCII is written as \xNN: the
-// control characters of both sets (an 8-bit terminal takes 0x80 to 0x9F as controls, raw or in
-// their UTF-8 form), DEL and the rest alike, so that the line stays one line and no argument can
-// move the terminal's cursor, change its colours or set its title.
-std::string Quoted(std::string_view argument) {
-  std::string quoted = "'";
-  for (const char c : argument) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
+// An argument quoted for an error line, made printable as every text from outside is.
+std::string Quoted(std::string_view argument) { return "'" + PrintableText(argument) + "'"; }
 
 CommandLine Error(const std::string& problem) {
   CommandLine result;
@@ -49,6 +33,24 @@ std::optional<int> ReadScale(std::string_view text) {
   if (error != std::errc() || stop != end) return std::nullopt;
   if (value < kMinScale || value > kMaxScale) return std::nullopt;
   return value;
+}
+
+// The options whose value may come as the next argument: that argument is the value, whatever it
+// looks like.
+constexpr std::string_view kOptionsWithValue[] = {"--scale"};
+
+// Whether -h or --help stands among the arguments as an option: not after "--", nor as the value
+// of an option.
+bool HelpAsked(std::span<const std::string_view> args) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return false;
+    if (arg == "-h" || arg == "--help") return true;
+    for (const std::string_view option : kOptionsWithValue) {
+      if (arg == option) ++i;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -74,7 +76,10 @@ std::string HelpText() {
          "line the game does not understand.\n";
 }
 
-CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+namespace {
+
+// The arguments read left to right: the first version or error met decides.
+CommandLine ReadInOrder(std::span<const std::string_view> args) {
   CommandLine result;
   bool options_ended = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -126,6 +131,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
   }
   return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  // -h and --help win wherever they stand, as a player who types "korvela --bogus --help" wants
+  // the help; without them, the first version or error met decides.
+  static constexpr std::string_view kHelpAlone[] = {"--help"};
+  return ReadInOrder(HelpAsked(args) ? std::span<const std::string_view>(kHelpAlone) : args);
 }
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) {

@@ -40,8 +40,9 @@ struct CommandLine {
   int status = 0;
 };
 
-// Reads the arguments after the program's name, left to right: the first help, version or
-// error met decides, as a player who types "korvela --help --bogus" expects the help.
+// Reads the arguments after the program's name. -h and --help win wherever they stand (but after
+// "--" or as the value of --scale), as in GNU programs; without them the arguments are read left
+// to right, and the first version or error met decides.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 // The same for main's own arguments (argv[0] is the program's name and is skipped).
 CommandLine ParseCommandLine(int argc, const char* const argv[]);

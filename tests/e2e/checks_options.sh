@@ -37,8 +37,10 @@ expect_bad_command_line() {
 check_command_line() {
   : "${KORVELA_VERSION:?the project version}"
   local arg
-  for arg in -h --help; do
-    run_without_display "$arg"
+  # -h and --help win wherever they stand, before a mistake or after it.
+  for arg in -h --help "-h --bogus" "--bogus -h" "castle --scale 9 --help"; do
+    # shellcheck disable=SC2086  # the arguments are words
+    run_without_display $arg
     [[ $ran_status == 0 ]] || fail "korvela $arg: status $ran_status: $(cat "$work/err")"
     [[ ! -s $work/err ]] || fail "korvela $arg wrote on standard error: $(cat "$work/err")"
     head -n 1 "$work/out" | grep -qx 'Usage: korvela \[OPTION\]\.\.\.' || fail "korvela $arg: no usage line"
