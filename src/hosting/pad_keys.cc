@@ -9,9 +9,8 @@
 namespace korvela {
 namespace {
 
-// Far below every key id of the platforms, with room for a few thousand pads.
+// Far below every key id of the platforms, with room for kPadNumbers pads.
 constexpr int32_t kFirstPadId = -(1 << 20);
-constexpr int kPadNumbers = 4096;
 
 // How far the stick must be pushed to press a direction, and how far back it must come to let it
 // go, as parts of its travel.

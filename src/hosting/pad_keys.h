@@ -39,9 +39,13 @@ std::optional<PadControl> OtherButton(int button);
 // that want one.
 Key PadControlKey(PadControl control);
 
+// How many pads are told apart at once: their numbers run from 0 to kPadNumbers - 1.
+inline constexpr int kPadNumbers = 4096;
+
 // The id by which the key input tells a pad's control from every other key: negative, far below
-// the platforms' own key ids (the window's key codes, the page's key indices and its -1). `pad`
-// tells the pads apart.
+// the platforms' own key ids (the window's key codes, the page's key indices and its -1). `pad`,
+// from 0 to kPadNumbers - 1, tells the pads apart: a host numbers the pads plugged in at once,
+// never by a count that grows with every pad that ever came.
 int32_t PadControlId(int pad, PadControl control);
 
 // The stick's direction, from its axes in -1 to 1 (right and down positive): the larger axis,

@@ -253,6 +253,22 @@ TEST_F(GamepadTest, PadPulledOutWhileHeldEndsTheRepeat) {
   })) << "the trace says nothing of the pad going";
 }
 
+// SDL gives every pad plugged in an id of its own, one more each time; the pads' keys stay apart
+// however many came and went before, so one pad letting go of a direction never ends the repeat of
+// the same direction held on another.
+TEST_F(GamepadTest, PadsPluggedInAfterThousandsKeepKeysOfTheirOwn) {
+  SDL_Joystick* first = Plug();
+  for (int i = 0; i < 4095; ++i) Unplug(Plug());
+  SDL_Joystick* later = Plug();
+  ASSERT_EQ(SDL_JoystickInstanceID(later) - SDL_JoystickInstanceID(first), 4096);
+  Button(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  Button(later, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  Button(first, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  // The later pad's Right, still held, repeats 500 ms after its press.
+  Wait(500 + KeyInput::kGraceMs);
+  EXPECT_EQ(TakeAll(), std::vector<Key>(3, kRight));
+}
+
 // A pad names itself, and a name may hold a terminal's control codes (set the title, clear the
 // screen, the 8-bit CSI) and line ends: the trace writes them as \xNN, on the one line.
 TEST_F(GamepadTest, PadNameReachesTheTraceAsPrintableText) {

@@ -1,8 +1,10 @@
 // The window's gamepads: hot-plugging, and the controls of the standard layout as keys.
 #include "platform/sdl/gamepad.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hosting/outside_text.h"
 
@@ -88,13 +90,27 @@ void Gamepads::Add(int device_index, uint64_t time) {
     SDL_GameControllerClose(controller);
     return;
   }
-  pads_.emplace(id, Pad{controller, PadKeys(id)});
+  const int number = FreeNumber();
+  if (number == kPadNumbers) {
+    SDL_GameControllerClose(controller);
+    trace_.Line(time, "gamepad " + std::to_string(id) + " left out: too many pads at once");
+    return;
+  }
+  pads_.emplace(id, Pad{controller, number, PadKeys(number)});
   if (trace_.enabled()) {
     const char* name = SDL_GameControllerName(controller);
     // A pad names itself: its name may hold anything, a terminal's control codes too.
     trace_.Line(time, "gamepad " + std::to_string(id) +
                           " added: " + (name ? PrintableText(name) : std::string("unnamed")));
   }
+}
+
+int Gamepads::FreeNumber() const {
+  // SDL's ids grow with every pad that ever came: keys made from them would meet those of a pad
+  // plugged in thousands of pads before.
+  std::vector<bool> taken(kPadNumbers, false);
+  for (const auto& [id, pad] : pads_) taken[pad.number] = true;
+  return static_cast<int>(std::find(taken.begin(), taken.end(), false) - taken.begin());
 }
 
 void Gamepads::Remove(SDL_JoystickID id, uint64_t time, KeyInput& input) {

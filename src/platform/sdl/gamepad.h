@@ -28,11 +28,15 @@ class Gamepads {
  private:
   struct Pad {
     SDL_GameController* controller;
+    // The pad's number among those plugged in, which its keys' ids are made from.
+    int number;
     PadKeys keys;
   };
 
   void Add(int device_index, uint64_t time);
   void Remove(SDL_JoystickID id, uint64_t time, KeyInput& input);
+  // The smallest number no pad plugged in has, or kPadNumbers when every one is taken.
+  int FreeNumber() const;
 
   const Trace& trace_;
   // By the joystick's instance id, which SDL never gives twice.
