@@ -184,6 +184,43 @@ check_early_signal() {
   note "SIGTERM 0 to 10 ms after the start, 8 rounds: status 0 each"
 }
 
+# open_error_box: a game walked to the last row and a step south: sets box to the box's window.
+open_error_box() {
+  start_game
+  start_exploring
+  walk_to_row61
+  type_keys 20 Down
+  box=$(wait_for_box) || exit 1
+}
+
+# The error box runs in a process of its own. Its client killed alone, the display still there: no
+# line says the display was lost, the report is written out and the game plays on. The X server
+# killed while the box is open: the program's one line, once (the box's process says nothing),
+# and status 1.
+check_box_lost() {
+  start_x
+  local box
+  open_error_box
+  xkill -id "$box" >/dev/null || fail "cannot kill the box's client"
+  sleep 0.5
+  still_running
+  if grep -q 'display was lost' "$trace"; then
+    fail "the box's client killed: $(grep -v '^trace: ' "$trace")"
+  fi
+  grep -q 'answer unavailable' "$trace" || fail "the trace gives no answer: $(tail -n 3 "$trace")"
+  plays_on
+  ends_on_sigterm
+  note "the box's client killed: no display lost, the report written out, played on"
+
+  open_error_box
+  kill -KILL "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+  wait_for_end 2000
+  expect_status 1
+  expect_one_line_of_its_own "X server killed while the box was open"
+}
+
 # SIGHUP (the terminal closed) while the error box is open: the box stays to be answered, with no
 # process of it left behind, and the game then ends as after a close, with 0 whatever the answer.
 check_hangup_in_report() {

@@ -11,6 +11,7 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/stderr_trace.h"
+#include "platform/sdl/xlib_errors.h"
 
 namespace korvela {
 namespace {
@@ -312,6 +313,8 @@ void SdlWindow::ShowErrorReport(SdlHost& host) {
   int button = -1;
   ErrorAnswer answer = ErrorAnswer::kYes;
   if (SDL_ShowMessageBox(&box, &button) != 0) {
+    // The X server gone while the box was open is the display's loss, not the box's.
+    EndIfDisplayLost(window_);
     std::fprintf(stderr, "korvela: the error report cannot be shown: %s\n", SdlError().c_str());
     answer = ErrorAnswer::kUnavailable;
   } else if (button == kNoButton) {

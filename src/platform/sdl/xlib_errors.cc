@@ -5,6 +5,7 @@
 #if defined(__unix__) && !defined(__ANDROID__) && __has_include(<X11/Xlib.h>) && \
     __has_include(<dlfcn.h>)
 #define KORVELA_XLIB_ERRORS 1
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -19,10 +20,15 @@ namespace {
 // The status of every way the program cannot go on with its window.
 constexpr int kDisplayFailedStatus = 1;
 
+// The process that set the handlers. SDL shows its message box in a process of its own, forked
+// from the program, which inherits them: that one ends without a word, and the program, which
+// sees its box fail, tells whether its own display is gone.
+pid_t handlers_owner = 0;
+
 // The line goes out with write(), which needs no lock that a thread stopped mid-print could
 // hold, and the process ends with _exit(): no destructor runs under the game thread.
 [[noreturn]] void EndWithLine(const char* line, int length) {
-  if (length > 0) {
+  if (length > 0 && getpid() == handlers_owner) {
     const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
     static_cast<void>(written);
   }
@@ -54,10 +60,32 @@ void EndOnDisplayErrors() {
   using LossSetter = XIOErrorHandler (*)(XIOErrorHandler);
   const auto set_error = reinterpret_cast<ErrorSetter>(dlsym(xlib, "XSetErrorHandler"));
   const auto set_loss = reinterpret_cast<LossSetter>(dlsym(xlib, "XSetIOErrorHandler"));
+  handlers_owner = getpid();
   if (set_error != nullptr) set_error(OnProtocolError);
   if (set_loss != nullptr) set_loss(OnConnectionLost);
   // The library stays loaded as long as SDL holds it; this handle adds nothing to undo.
   dlclose(xlib);
+#endif
+}
+
+void EndIfDisplayLost(SDL_Window* window) {
+#if defined(KORVELA_XLIB_ERRORS)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (handlers_owner == 0 || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+      info.subsystem != SDL_SYSWM_X11) {
+    return;
+  }
+  void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using Sync = int (*)(Display*, Bool);
+  const auto sync = reinterpret_cast<Sync>(dlsym(xlib, "XSync"));
+  // A round trip to the server: on a lost connection Xlib calls the handler, which ends the
+  // program with its line.
+  if (sync != nullptr) sync(info.info.x11.display, False);
+  dlclose(xlib);
+#else
+  static_cast<void>(window);
 #endif
 }
 

@@ -2,6 +2,8 @@
 // exit() while the game thread still runs.
 #pragma once
 
+#include <SDL.h>
+
 namespace korvela {
 
 // Where SDL's video runs on X, replaces Xlib's default handlers of protocol errors (a window
@@ -9,5 +11,10 @@ namespace korvela {
 // on the window's thread while the game thread is still drawing. Each writes one line to standard
 // error and ends the process with status 1 at once, running no destructor. Nothing elsewhere.
 void EndOnDisplayErrors();
+
+// A message box that failed may have failed with the display (its process is forked and says
+// nothing of it): where the window is on X and its connection is lost, ends the program as above,
+// with the one line. Otherwise returns, and the box's failure is the box's alone.
+void EndIfDisplayLost(SDL_Window* window);
 
 }  // namespace korvela
