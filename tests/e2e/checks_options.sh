@@ -135,6 +135,9 @@ check_start_fullscreen() {
   [[ "$x $y $w $h" == "0 0 1280 960" ]] || fail "--fullscreen: the window is $w x $h at ($x, $y)"
   expect_title_doubled "--fullscreen covers the 1280 x 960 screen"
   switch_back_to_window "Alt+Enter after --fullscreen"
+  # Its smallest size goes to the window manager only now, once it is a window.
+  xprop -id "$game_window" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
+    fail "windowed after --fullscreen, the window asks for no smallest size"
   type_keys 20 alt+Return
   sleep 0.5
   read -r x y w h < <(window_geometry)
