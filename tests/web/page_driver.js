@@ -1,8 +1,10 @@
 // The browser checks' driver: a server for the page on 127.0.0.1, Debian's Chromium through
-// playwright-core, the page's trace, and the canvas compared with the headless game's picture.
+// playwright-core or its Firefox ESR through firefox_driver.js, the page's trace, and the canvas
+// compared with the headless game's picture.
 'use strict';
 
 const { chromium } = require('playwright-core');
+const { launchFirefox } = require('./firefox_driver');
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -19,6 +21,11 @@ const kHeight = 480;
 class CheckFailure extends Error {}
 function fail(message) {
   throw new CheckFailure(message);
+}
+// A check that this engine cannot run says why, and is counted as skipped, never as passed.
+class CheckSkipped extends Error {}
+function skipIn(game, engine, why) {
+  if (game.engine === engine) throw new CheckSkipped(why);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -44,12 +51,27 @@ async function startServer(directory) {
   return { url: `http://127.0.0.1:${port}/index.html`, stop: () => server.kill() };
 }
 
-// Headless unless KORVELA_WEB_HEADED=1 asks for a normal window (on the display of DISPLAY).
-async function launchBrowser() {
-  // --no-sandbox: the checks run as root, where Chromium's sandbox refuses to start.
-  return chromium.launch({ executablePath: '/usr/bin/chromium',
-                           headless: process.env.KORVELA_WEB_HEADED !== '1',
-                           args: ['--no-sandbox'] });
+const kEngines = ['chromium', 'firefox'];
+
+// Debian's Chromium or Firefox ESR (KORVELA_CHROMIUM, KORVELA_FIREFOX name others), headless
+// unless KORVELA_WEB_HEADED=1 asks for a normal window (on the display of DISPLAY).
+async function launchBrowser(engine = 'chromium') {
+  if (!kEngines.includes(engine)) throw new Error(`no such engine: ${engine}`);
+  if (engine === 'firefox') {
+    const browser = await launchFirefox(process.env.KORVELA_FIREFOX || '/usr/bin/firefox-esr');
+    browser.engine = engine;
+    return browser;
+  }
+  // Chromium's sandbox refuses to start as root, and only there is it left out. The machine's
+  // network is closed: Chromium's own calls home would only be refused, many at a time.
+  const root = process.getuid?.() === 0;
+  const browser = await chromium.launch({
+    executablePath: process.env.KORVELA_CHROMIUM || '/usr/bin/chromium',
+    headless: process.env.KORVELA_WEB_HEADED !== '1', chromiumSandbox: !root,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-quic'] });
+  browser.engine = engine;
+  return browser;
 }
 
 // A PNG of the headless renderer or the icon tool (8-bit RGB, filter 0 on every row) as palette
@@ -104,6 +126,7 @@ function renderToken(code, shift) {
 class Game {
   constructor(browser, url, workDir, tools) {
     this.browser = browser;
+    this.engine = browser.engine;
     this.url = url;
     this.workDir = workDir;
     this.tools = tools;
@@ -130,6 +153,19 @@ class Game {
 
   async close() {
     if (this.context) await this.context.close();
+  }
+
+  // One finger on the page at (x, y) in CSS pixels: 'touchStart', 'touchMove' or 'touchEnd'.
+  async touch(type, x, y) {
+    if (this.engine === 'firefox') {
+      const screen = this.page.raw.touchscreen;
+      if (type === 'touchStart') return screen.touchStart(x, y);
+      if (type === 'touchMove') return screen.touchMove(x, y);
+      return screen.touchEnd();
+    }
+    this.cdp = this.cdp || await this.context.newCDPSession(this.page);
+    return this.cdp.send('Input.dispatchTouchEvent',
+                         { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
   }
 
   // Polls until `ready` holds, for up to `ms`.
@@ -298,5 +334,6 @@ async function endLine(game) {
   return game.page.textContent('#ending-text');
 }
 
-module.exports = { startServer, launchBrowser, Game, CheckFailure, fail, sleep, kSettleMs,
+module.exports = { startServer, launchBrowser, kEngines, Game, CheckFailure, CheckSkipped, fail,
+                   skipIn, sleep, kSettleMs,
                    startExploring, walk, openReport, endLine, pngIndices };

@@ -1,19 +1,23 @@
-// The browser page's checks: the real page in Debian's headless Chromium, typed at as a player
-// types, its canvas read with getImageData and compared pixel for pixel with the headless game's
-// picture for the same keys at the same point of the game.
+// The browser page's checks: the real page in Debian's headless Chromium or Firefox ESR, typed at
+// as a player types, its canvas read with getImageData and compared pixel for pixel with the
+// headless game's picture for the same keys at the same point of the game.
 //
-//   node web_checks.js PAGE_DIR RENDER MAP WORK_DIR [CHECK...]
+//   node web_checks.js [--engine=chromium|firefox] PAGE_DIR RENDER MAP WORK_DIR [CHECK...]
 //
 // RENDER is korvela_render, MAP is e2e_map (key scripts found by search over the world). With no
-// CHECK named, every check runs. Prints one line per check; exits 1 if any failed.
+// CHECK named, every check runs. Prints one line per check (ok, FAIL, or skipped in the engine
+// and why); exits 1 if any failed.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const { startServer, launchBrowser, Game, fail, sleep, kSettleMs, startExploring, walk, openReport,
-        endLine, pngIndices } = require('./page_driver');
+const { startServer, launchBrowser, Game, CheckSkipped, fail, skipIn, sleep, kSettleMs,
+        startExploring, walk, openReport, endLine, pngIndices } = require('./page_driver');
 
-const [pageDir, render, map, workDir, ...only] = process.argv.slice(2);
+const engineArgument = process.argv.find((arg) => arg.startsWith('--engine='));
+const engine = engineArgument ? engineArgument.slice(9) : 'chromium';
+const [pageDir, render, map, workDir, ...only] =
+    process.argv.slice(2).filter((arg) => arg !== engineArgument);
 const note = (text) => console.log('  - ' + text);
 
 const checks = {
@@ -503,9 +507,7 @@ const checks = {
     // Held, Right repeats; the finger sliding off the key ends it, though it still touches.
     await tap('Enter');
     const right = layout.keys.Right;
-    const cdp = await game.context.newCDPSession(game.page);
-    const touch = (type, x, y) => cdp.send(
-        'Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const touch = (type, x, y) => game.touch(type, x, y);
     const from = game.presses().length;
     game.typed.push({ code: 'ArrowRight', token: 'Right' });
     await touch('touchStart', right.left + right.width / 2, right.top + right.height / 2);
@@ -748,8 +750,10 @@ async function main() {
   const server = await startServer(pageDir);
   // The server is this process's child: it ends with it however the checks end.
   process.on('exit', () => server.stop());
-  const browser = await launchBrowser();
+  const browser = await launchBrowser(engine);
+  let passed = 0;
   let failed = 0;
+  let skipped = 0;
   try {
     for (const [name, check] of Object.entries(checks)) {
       if (only.length > 0 && !only.includes(name)) continue;
@@ -759,8 +763,14 @@ async function main() {
       try {
         await withinLimit(game.open(settings[name]).then(() => check(game)), name);
         if (game.errors.length > 0) fail(`the page reported: ${game.errors.join('; ')}`);
+        ++passed;
         console.log(`ok ${name} (${Date.now() - started} ms)`);
       } catch (error) {
+        if (error instanceof CheckSkipped) {
+          ++skipped;
+          console.log(`skipped in ${engine}: ${name}: ${error.message}`);
+          continue;
+        }
         ++failed;
         console.log(`FAIL ${name}: ${error.message}`);
         fs.writeFileSync(`${game.workDir}/trace.txt`, game.trace.join('\n') + '\n');
@@ -774,6 +784,7 @@ async function main() {
     await Promise.race([browser.close().catch(() => {}), sleep(10000)]);
     server.stop();
   }
+  console.log(`${engine}: ${passed} passed, ${failed} failed, ${skipped} skipped`);
   process.exit(failed > 0 ? 1 : 0);
 }
 

@@ -1,0 +1,198 @@
+// Debian's Firefox ESR for the browser checks, through puppeteer-core over WebDriver BiDi, dressed
+// in the few calls of playwright-core's browser, context and page that the checks use, so that one
+// check body drives either engine.
+'use strict';
+
+const puppeteer = require('puppeteer-core');
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The WebDriver key values by the browser's code, as Firefox reports them back (a keypad key is
+// the digit's value of the keypad, its code that of the keypad whatever the Num Lock); with
+// Shift down, the printable keys give their shifted character, as a keyboard does.
+const kPlain = {
+  Backspace: '\uE003', Tab: '\uE004', Enter: '\uE006', NumpadEnter: '\uE007',
+  ShiftLeft: '\uE008', Shift: '\uE008', ControlLeft: '\uE009', Control: '\uE009',
+  AltLeft: '\uE00A', Alt: '\uE00A', Pause: '\uE00B', Escape: '\uE00C', Space: ' ',
+  PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012',
+  ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Insert: '\uE016',
+  Delete: '\uE017', NumpadMultiply: '\uE024', NumpadAdd: '\uE025', NumpadSubtract: '\uE027',
+  NumpadDecimal: '\uE028', NumpadDivide: '\uE029', MetaLeft: '\uE03D', ShiftRight: '\uE050',
+  ControlRight: '\uE051', AltRight: '\uE052', MetaRight: '\uE053',
+  Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: '\'',
+  Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
+};
+const kShifted = {
+  Minus: '_', Equal: '+', BracketLeft: '{', BracketRight: '}', Semicolon: ':', Quote: '"',
+  Backquote: '~', Backslash: '|', Comma: '<', Period: '>', Slash: '?',
+};
+const kDigitsShifted = ')!@#$%^&*(';
+for (let i = 0; i < 10; ++i) kPlain[`Numpad${i}`] = String.fromCharCode(0xe01a + i);
+for (let i = 1; i <= 12; ++i) kPlain[`F${i}`] = String.fromCharCode(0xe030 + i);
+
+function keyValue(code, shift) {
+  let match = /^Key([A-Z])$/.exec(code);
+  if (match) return shift ? match[1] : match[1].toLowerCase();
+  match = /^Digit(\d)$/.exec(code);
+  if (match) return shift ? kDigitsShifted[match[1]] : match[1];
+  if (shift && kShifted[code]) return kShifted[code];
+  return kPlain[code];
+}
+
+// The keyboard as playwright's: keys by code, "Shift+" and the like before them. WebDriver has
+// no value for the lock keys and the menu key; those are dispatched by script, with a note.
+class Keyboard {
+  constructor(page) {
+    this.page = page;
+    this.shift = 0;
+    this.scripted = new Set();
+  }
+  async down(code) {
+    if (/^Shift/.test(code)) ++this.shift;
+    const value = keyValue(code, this.shift > 0);
+    if (value !== undefined) return this.page.keyboard.down(value);
+    return this.script('keydown', code);
+  }
+  async up(code) {
+    const value = keyValue(code, this.shift > 0);
+    if (/^Shift/.test(code)) --this.shift;
+    if (value !== undefined) return this.page.keyboard.up(value);
+    return this.script('keyup', code);
+  }
+  async press(keys) {
+    const parts = keys.split('+');
+    for (const part of parts) await this.down(part);
+    for (const part of parts.reverse()) await this.up(part);
+  }
+  async script(type, code) {
+    if (!this.scripted.has(code)) {
+      this.scripted.add(code);
+      console.log(`  - skipped in firefox: ${code} typed for real (WebDriver has no such key); ` +
+                  'a key event of the page\'s own instead');
+    }
+    await this.page.evaluate((eventType, eventCode) => {
+      dispatchEvent(new KeyboardEvent(eventType, { code: eventCode, key: eventCode,
+                                                   bubbles: true, cancelable: true }));
+    }, type, code);
+  }
+}
+
+class Page {
+  constructor(page, context) {
+    this.raw = page;
+    this.context = context;
+    this.keyboard = new Keyboard(page);
+  }
+  on(event, listener) {
+    this.raw.on(event, listener);
+  }
+  async goto(url) {
+    await this.raw.goto(url, { waitUntil: 'load' });
+  }
+  async reload() {
+    await this.raw.reload({ waitUntil: 'load' });
+  }
+  async waitForLoadState() {
+    const end = Date.now() + 10000;
+    while ((await this.raw.evaluate(() => document.readyState)) !== 'complete') {
+      if (Date.now() > end) throw new Error('the page did not load');
+      await sleep(20);
+    }
+  }
+  title() {
+    return this.raw.title();
+  }
+  // Playwright's form: one argument for the function.
+  evaluate(fn, arg) {
+    return this.raw.evaluate(fn, arg);
+  }
+  async setViewportSize({ width, height }) {
+    await this.raw.setViewport({ ...this.context.viewport, width, height });
+  }
+  isVisible(selector) {
+    return this.raw.evaluate((query) => {
+      const element = document.querySelector(query);
+      if (!element) return false;
+      const box = element.getBoundingClientRect();
+      return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility !== 'hidden';
+    }, selector);
+  }
+  async waitForSelector(selector, { timeout = 30000 } = {}) {
+    await this.raw.waitForSelector(selector, { visible: true, timeout });
+  }
+  textContent(selector) {
+    return this.raw.evaluate((query) => document.querySelector(query).textContent, selector);
+  }
+  click(selector) {
+    return this.raw.click(selector);
+  }
+  tap(selector) {
+    return this.raw.tap(selector);
+  }
+  close() {
+    return this.raw.close();
+  }
+}
+
+class Context {
+  constructor(context, options) {
+    this.raw = context;
+    const { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, hasTouch = false } =
+        options;
+    this.viewport = { ...viewport, deviceScaleFactor, hasTouch };
+    this.inits = [];
+    this.pages = [];
+  }
+  async addInitScript(script) {
+    this.inits.push(script);
+  }
+  async newPage() {
+    const raw = await this.raw.newPage();
+    await raw.setViewport(this.viewport);
+    for (const script of this.inits) await raw.evaluateOnNewDocument(script);
+    const page = new Page(raw, this);
+    this.pages.push(page);
+    return page;
+  }
+  // Only 'page': a tab that a page of this context opens.
+  waitForEvent(event) {
+    if (event !== 'page') throw new Error(`no such event here: ${event}`);
+    return new Promise((resolve) => {
+      const opened = async (target) => {
+        const raw = await target.page();
+        if (!raw) return;
+        this.raw.off('targetcreated', opened);
+        resolve(new Page(raw, this));
+      };
+      this.raw.on('targetcreated', opened);
+    });
+  }
+  async setOffline(offline) {
+    for (const page of this.pages) await page.raw.setOfflineMode(offline);
+  }
+  close() {
+    return this.raw.close();
+  }
+}
+
+class Browser {
+  constructor(browser) {
+    this.raw = browser;
+  }
+  async newContext(options = {}) {
+    return new Context(await this.raw.createBrowserContext(), options);
+  }
+  close() {
+    return this.raw.close();
+  }
+}
+
+// Headless unless KORVELA_WEB_HEADED=1 asks for a normal window; a profile of its own each time.
+async function launchFirefox(executablePath) {
+  return new Browser(await puppeteer.launch({
+    browser: 'firefox', executablePath, protocol: 'webDriverBiDi',
+    headless: process.env.KORVELA_WEB_HEADED !== '1',
+  }));
+}
+
+module.exports = { launchFirefox };
