@@ -67,8 +67,8 @@ class Keyboard {
   async script(type, code) {
     if (!this.scripted.has(code)) {
       this.scripted.add(code);
-      console.log(`  - skipped in firefox: ${code} typed for real (WebDriver has no such key); ` +
-                  'a key event of the page\'s own instead');
+      console.log(`  - skipped in firefox: ${code} from the keyboard (WebDriver has no such key); ` +
+                  'dispatched by script instead');
     }
     await this.page.evaluate((eventType, eventCode) => {
       dispatchEvent(new KeyboardEvent(eventType, { code: eventCode, key: eventCode,
@@ -135,8 +135,9 @@ class Page {
 }
 
 class Context {
-  constructor(context, options) {
+  constructor(context, options, server) {
     this.raw = context;
+    this.server = server;
     const { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, hasTouch = false } =
         options;
     this.viewport = { ...viewport, deviceScaleFactor, hasTouch };
@@ -167,8 +168,11 @@ class Context {
       this.raw.on('targetcreated', opened);
     });
   }
+  // Firefox's offline leaves a service worker's own fetches on the network, where a network gone
+  // takes them too: the page's server goes as well, and comes back with the network.
   async setOffline(offline) {
     for (const page of this.pages) await page.raw.setOfflineMode(offline);
+    if (this.server) await this.server.setReachable(!offline);
   }
   close() {
     return this.raw.close();
@@ -176,11 +180,12 @@ class Context {
 }
 
 class Browser {
-  constructor(browser) {
+  constructor(browser, server) {
     this.raw = browser;
+    this.server = server;
   }
   async newContext(options = {}) {
-    return new Context(await this.raw.createBrowserContext(), options);
+    return new Context(await this.raw.createBrowserContext(), options, this.server);
   }
   close() {
     return this.raw.close();
@@ -188,11 +193,12 @@ class Browser {
 }
 
 // Headless unless KORVELA_WEB_HEADED=1 asks for a normal window; a profile of its own each time.
-async function launchFirefox(executablePath) {
+// `server` is the page's (startServer's), taken away while a context is offline.
+async function launchFirefox(executablePath, server) {
   return new Browser(await puppeteer.launch({
     browser: 'firefox', executablePath, protocol: 'webDriverBiDi',
     headless: process.env.KORVELA_WEB_HEADED !== '1',
-  }));
+  }), server);
 }
 
 module.exports = { launchFirefox };

@@ -29,12 +29,13 @@ function skipIn(game, engine, why) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// python3's own server on a port the system picks, on 127.0.0.1 only; it says which port.
-async function startServer(directory) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+// python3's own server on a port the system picks, on 127.0.0.1 only; it says which port. It can
+// be taken away and brought back on the same port, as a network that goes and comes back.
+function spawnServer(directory, port) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1',
                                     '--directory', directory],
                        { stdio: ['ignore', 'pipe', 'pipe'] });
-  const port = await new Promise((resolve, reject) => {
+  const started = new Promise((resolve, reject) => {
     let seen = '';
     const timer = setTimeout(() => reject(new Error('the page server did not start')), 10000);
     server.stdout.on('data', (data) => {
@@ -48,17 +49,37 @@ async function startServer(directory) {
     server.on('exit', () => reject(new Error('the page server ended: ' + seen)));
   });
   server.stderr.resume();
-  return { url: `http://127.0.0.1:${port}/index.html`, stop: () => server.kill() };
+  return { server, started };
+}
+
+async function startServer(directory) {
+  let { server, started } = spawnServer(directory, 0);
+  const port = await started;
+  return {
+    url: `http://127.0.0.1:${port}/index.html`,
+    stop: () => server.kill(),
+    async setReachable(reachable) {
+      if (!reachable && server.exitCode === null && server.signalCode === null) {
+        const ended = new Promise((resolve) => server.once('exit', resolve));
+        server.kill();
+        await ended;
+      } else if (reachable && (server.exitCode !== null || server.signalCode !== null)) {
+        ({ server, started } = spawnServer(directory, port));
+        await started;
+      }
+    },
+  };
 }
 
 const kEngines = ['chromium', 'firefox'];
 
 // Debian's Chromium or Firefox ESR (KORVELA_CHROMIUM, KORVELA_FIREFOX name others), headless
 // unless KORVELA_WEB_HEADED=1 asks for a normal window (on the display of DISPLAY).
-async function launchBrowser(engine = 'chromium') {
+async function launchBrowser(engine = 'chromium', server = null) {
   if (!kEngines.includes(engine)) throw new Error(`no such engine: ${engine}`);
   if (engine === 'firefox') {
-    const browser = await launchFirefox(process.env.KORVELA_FIREFOX || '/usr/bin/firefox-esr');
+    const browser = await launchFirefox(process.env.KORVELA_FIREFOX || '/usr/bin/firefox-esr',
+                                        server);
     browser.engine = engine;
     return browser;
   }
