@@ -138,9 +138,8 @@ class Context {
   constructor(context, options, server) {
     this.raw = context;
     this.server = server;
-    const { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1, hasTouch = false } =
-        options;
-    this.viewport = { ...viewport, deviceScaleFactor, hasTouch };
+    const { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1 } = options;
+    this.viewport = { ...viewport, deviceScaleFactor };
     this.inits = [];
     this.pages = [];
   }
@@ -179,26 +178,47 @@ class Context {
   }
 }
 
+// Firefox has no touch screen to emulate for one context (no emulation.setTouchOverride): a
+// context with touch is made in a Firefox of its own whose only pointer is coarse, as a phone's.
+// Nor does it emulate a phone's viewport (isMobile): such a context is a page of the phone's size
+// and pixel ratio, and says so.
+const kTouchPrefs = { 'dom.w3c_touch_events.enabled': 1, 'ui.primaryPointerCapabilities': 1,
+                      'ui.allPointerCapabilities': 1 };
+
 class Browser {
-  constructor(browser, server) {
-    this.raw = browser;
+  constructor(launch, server) {
+    this.launch = launch;
     this.server = server;
+    this.browsers = {};
+  }
+  async start(touch) {
+    const name = touch ? 'touch' : 'mouse';
+    this.browsers[name] = this.browsers[name] || await this.launch(touch ? kTouchPrefs : {});
+    return this.browsers[name];
   }
   async newContext(options = {}) {
-    return new Context(await this.raw.createBrowserContext(), options, this.server);
+    if (options.isMobile) {
+      console.log('  - skipped in firefox: a phone\'s viewport (isMobile), which it cannot ' +
+                  'emulate; a page of the phone\'s size and pixel ratio instead');
+    }
+    const browser = await this.start(Boolean(options.hasTouch));
+    return new Context(await browser.createBrowserContext(), options, this.server);
   }
-  close() {
-    return this.raw.close();
+  async close() {
+    await Promise.all(Object.values(this.browsers).map((browser) => browser.close()));
   }
 }
 
 // Headless unless KORVELA_WEB_HEADED=1 asks for a normal window; a profile of its own each time.
 // `server` is the page's (startServer's), taken away while a context is offline.
 async function launchFirefox(executablePath, server) {
-  return new Browser(await puppeteer.launch({
+  const launch = (prefs) => puppeteer.launch({
     browser: 'firefox', executablePath, protocol: 'webDriverBiDi',
-    headless: process.env.KORVELA_WEB_HEADED !== '1',
-  }), server);
+    headless: process.env.KORVELA_WEB_HEADED !== '1', extraPrefsFirefox: prefs,
+  });
+  const browser = new Browser(launch, server);
+  await browser.start(false);
+  return browser;
 }
 
 module.exports = { launchFirefox };
