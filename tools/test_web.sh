@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # The browser checks: builds the page, installs what they need and the machine lacks (Debian's
-# Chromium, Node.js, playwright-core from npm into tests/web/node_modules), serves the page on
-# 127.0.0.1 and plays it in headless Chromium against the headless game's pictures.
+# Chromium and Firefox ESR, Node.js, playwright-core and puppeteer-core from npm into
+# tests/web/node_modules), serves the page on 127.0.0.1 and plays it in both engines, headless and
+# side by side, against the headless game's pictures.
 #
-#   tools/test_web.sh [CHECK...]
+#   tools/test_web.sh [--engine chromium|firefox] [CHECK...]
 #
 # Uses korvela_render and e2e_map from build/ (made if missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-packages=(chromium python3)
+engines=(chromium firefox)
+if [[ ${1:-} == --engine ]]; then
+  engines=("$2")
+  shift 2
+fi
+
+packages=(chromium firefox-esr python3)
 # A Node.js of the machine's own (not Debian's) serves as well.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
@@ -17,8 +24,10 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 "$root/tools/build_web.sh" >/dev/null
 # The exact versions of the lock file; nothing is downloaded when they are there already.
-if [[ ! -f $root/tests/web/node_modules/playwright-core/package.json ]]; then
-  (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+# puppeteer-core downloads no browser of its own; the variable keeps it so should that change.
+if [[ ! -f $root/tests/web/node_modules/playwright-core/package.json ||
+      ! -f $root/tests/web/node_modules/puppeteer-core/package.json ]]; then
+  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 if [[ ! -x $root/build/bin/korvela_render || ! -x $root/build/bin/e2e_map ]]; then
   cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
@@ -27,14 +36,31 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The server and the browser are the checks' own children, ended by them; the work folder keeps
-# each failed check's trace until the end of the run.
-if ! node "$root/tests/web/web_checks.js" "$root/build-web" "$root/build/bin/korvela_render" \
-  "$root/build/bin/e2e_map" "$work" "$@"; then
-  for trace in "$work"/*/trace.txt; do
-    [[ -f $trace ]] || continue
-    echo "--- $(basename "$(dirname "$trace")"): the page's trace (last lines)"
-    tail -n 20 "$trace"
-  done
-  exit 1
-fi
+# Each engine's checks are a process of their own, with their own server and browser, its
+# children, which it ends; the work folder keeps each failed check's trace until the end of the
+# run. Their reports are printed one after the other once both are done.
+pids=()
+for engine in "${engines[@]}"; do
+  mkdir -p "$work/$engine"
+  node "$root/tests/web/web_checks.js" "--engine=$engine" "$root/build-web" \
+    "$root/build/bin/korvela_render" "$root/build/bin/e2e_map" "$work/$engine" "$@" \
+    >"$work/$engine.log" 2>&1 &
+  pids+=($!)
+done
+failed=0
+for i in "${!engines[@]}"; do
+  engine=${engines[$i]}
+  status=0
+  wait "${pids[$i]}" || status=$?
+  echo "=== the page in $engine"
+  cat "$work/$engine.log"
+  if ((status != 0)); then
+    failed=1
+    for trace in "$work/$engine"/*/trace.txt; do
+      [[ -f $trace ]] || continue
+      echo "--- $engine $(basename "$(dirname "$trace")"): the page's trace (last lines)"
+      tail -n 20 "$trace"
+    done
+  fi
+done
+exit "$failed"
