@@ -19,8 +19,9 @@ ctest --test-dir "$root/build" --output-on-failure -j "$window_jobs" -R '^e2e\.'
 # started under Xvfb from /usr/games and removed again.
 ctest --test-dir "$root/build" --output-on-failure -R '^package\.deb$'
 
-# The browser page: built with emscripten and played in headless Chromium against the headless
-# game's pictures (it installs emscripten, Chromium and playwright-core where they are missing).
+# The browser page: built with emscripten and played in headless Chromium and Firefox ESR against
+# the headless game's pictures (it installs emscripten, both browsers, playwright-core and
+# puppeteer-core where they are missing).
 "$root/tools/test_web.sh"
 
 # The Windows program: cross-built with mingw-w64 (SDL2 built once and kept in build-windows/),

@@ -87,6 +87,7 @@ class Page {
     this.raw.on(event, listener);
   }
   async goto(url) {
+    this.context.origins.add(new URL(url).origin);
     await this.raw.goto(url, { waitUntil: 'load' });
   }
   async reload() {
@@ -129,15 +130,23 @@ class Page {
   tap(selector) {
     return this.raw.tap(selector);
   }
+  async screenshot() {
+    return Buffer.from(await this.raw.screenshot());
+  }
+  url() {
+    return this.raw.url();
+  }
   close() {
     return this.raw.close();
   }
 }
 
 class Context {
-  constructor(context, options, server) {
+  constructor(context, options, serverOf) {
     this.raw = context;
-    this.server = server;
+    this.serverOf = serverOf;
+    this.origins = new Set();  // those its pages went to, whose servers go while it is offline
+    this.offline = false;
     const { viewport = { width: 1280, height: 720 }, deviceScaleFactor = 1 } = options;
     this.viewport = { ...viewport, deviceScaleFactor };
     this.inits = [];
@@ -149,6 +158,7 @@ class Context {
   async newPage() {
     const raw = await this.raw.newPage();
     await raw.setViewport(this.viewport);
+    if (this.offline) await raw.setOfflineMode(true);
     for (const script of this.inits) await raw.evaluateOnNewDocument(script);
     const page = new Page(raw, this);
     this.pages.push(page);
@@ -168,13 +178,18 @@ class Context {
     });
   }
   // Firefox's offline leaves a service worker's own fetches on the network, where a network gone
-  // takes them too: the page's server goes as well, and comes back with the network.
+  // takes them too: the servers of the pages' origins go as well (for every context that uses
+  // them), and come back with the network or with the context's end.
   async setOffline(offline) {
-    for (const page of this.pages) await page.raw.setOfflineMode(offline);
-    if (this.server) await this.server.setReachable(!offline);
+    this.offline = offline;
+    for (const page of this.pages) {
+      if (!page.raw.isClosed()) await page.raw.setOfflineMode(offline);
+    }
+    for (const origin of this.origins) await this.serverOf(origin)?.setReachable(!offline);
   }
-  close() {
-    return this.raw.close();
+  async close() {
+    await this.raw.close();
+    if (this.offline) await this.setOffline(false);
   }
 }
 
@@ -186,9 +201,9 @@ const kTouchPrefs = { 'dom.w3c_touch_events.enabled': 1, 'ui.primaryPointerCapab
                       'ui.allPointerCapabilities': 1 };
 
 class Browser {
-  constructor(launch, server) {
+  constructor(launch, serverOf) {
     this.launch = launch;
-    this.server = server;
+    this.serverOf = serverOf;
     this.browsers = {};
   }
   async start(touch) {
@@ -202,7 +217,7 @@ class Browser {
                   'emulate; a page of the phone\'s size and pixel ratio instead');
     }
     const browser = await this.start(Boolean(options.hasTouch));
-    return new Context(await browser.createBrowserContext(), options, this.server);
+    return new Context(await browser.createBrowserContext(), options, this.serverOf);
   }
   async close() {
     await Promise.all(Object.values(this.browsers).map((browser) => browser.close()));
@@ -210,13 +225,13 @@ class Browser {
 }
 
 // Headless unless KORVELA_WEB_HEADED=1 asks for a normal window; a profile of its own each time.
-// `server` is the page's (startServer's), taken away while a context is offline.
-async function launchFirefox(executablePath, server) {
+// `serverOf` gives the page's server (startServer's) of an origin, taken away while offline.
+async function launchFirefox(executablePath, serverOf) {
   const launch = (prefs) => puppeteer.launch({
     browser: 'firefox', executablePath, protocol: 'webDriverBiDi',
     headless: process.env.KORVELA_WEB_HEADED !== '1', extraPrefsFirefox: prefs,
   });
-  const browser = new Browser(launch, server);
+  const browser = new Browser(launch, serverOf);
   await browser.start(false);
   return browser;
 }

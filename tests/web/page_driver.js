@@ -52,11 +52,15 @@ function spawnServer(directory, port) {
   return { server, started };
 }
 
+// The servers started, by their origin, for a browser that takes a network away by its server.
+const servers = new Map();
+
 async function startServer(directory) {
   let { server, started } = spawnServer(directory, 0);
   const port = await started;
-  return {
-    url: `http://127.0.0.1:${port}/index.html`,
+  const origin = `http://127.0.0.1:${port}`;
+  const handle = {
+    url: `${origin}/index.html`,
     stop: () => server.kill(),
     async setReachable(reachable) {
       if (!reachable && server.exitCode === null && server.signalCode === null) {
@@ -69,17 +73,19 @@ async function startServer(directory) {
       }
     },
   };
+  servers.set(origin, handle);
+  return handle;
 }
 
 const kEngines = ['chromium', 'firefox'];
 
 // Debian's Chromium or Firefox ESR (KORVELA_CHROMIUM, KORVELA_FIREFOX name others), headless
 // unless KORVELA_WEB_HEADED=1 asks for a normal window (on the display of DISPLAY).
-async function launchBrowser(engine = 'chromium', server = null) {
+async function launchBrowser(engine = 'chromium') {
   if (!kEngines.includes(engine)) throw new Error(`no such engine: ${engine}`);
   if (engine === 'firefox') {
     const browser = await launchFirefox(process.env.KORVELA_FIREFOX || '/usr/bin/firefox-esr',
-                                        server);
+                                        (origin) => servers.get(origin));
     browser.engine = engine;
     return browser;
   }

@@ -750,7 +750,7 @@ async function main() {
   const server = await startServer(pageDir);
   // The server is this process's child: it ends with it however the checks end.
   process.on('exit', () => server.stop());
-  const browser = await launchBrowser(engine, server);
+  const browser = await launchBrowser(engine);
   let passed = 0;
   let failed = 0;
   let skipped = 0;
