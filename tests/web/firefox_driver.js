@@ -7,9 +7,10 @@ const puppeteer = require('puppeteer-core');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The WebDriver key values by the browser's code, as Firefox reports them back (a keypad key is
-// the digit's value of the keypad, its code that of the keypad whatever the Num Lock); with
-// Shift down, the printable keys give their shifted character, as a keyboard does.
+// The WebDriver key values by the browser's code that Firefox reports for them (the keypad's
+// digits as the keypad's own values, which come with the keypad's codes and Num Lock off; Enter
+// as Return, since WebDriver's Enter is the keypad's); with Shift down, the printable keys give
+// their shifted character, as a keyboard does.
 const kPlain = {
   Backspace: '\uE003', Tab: '\uE004', Enter: '\uE006', NumpadEnter: '\uE007',
   ShiftLeft: '\uE008', Shift: '\uE008', ControlLeft: '\uE009', Control: '\uE009',
@@ -44,18 +45,18 @@ function keyValue(code, shift) {
 class Keyboard {
   constructor(page) {
     this.page = page;
-    this.shift = 0;
+    this.shifts = new Set();  // the Shift keys down
     this.scripted = new Set();
   }
   async down(code) {
-    if (/^Shift/.test(code)) ++this.shift;
-    const value = keyValue(code, this.shift > 0);
+    if (/^Shift/.test(code)) this.shifts.add(code);
+    const value = keyValue(code, this.shifts.size > 0);
     if (value !== undefined) return this.page.keyboard.down(value);
     return this.script('keydown', code);
   }
   async up(code) {
-    const value = keyValue(code, this.shift > 0);
-    if (/^Shift/.test(code)) --this.shift;
+    const value = keyValue(code, this.shifts.size > 0);
+    this.shifts.delete(code);
     if (value !== undefined) return this.page.keyboard.up(value);
     return this.script('keyup', code);
   }
