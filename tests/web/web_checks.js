@@ -11,7 +11,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const { startServer, launchBrowser, Game, CheckSkipped, fail, skipIn, sleep, kSettleMs,
+const { startServer, launchBrowser, Game, CheckSkipped, fail, sleep, kSettleMs,
         startExploring, walk, openReport, endLine, pngIndices } = require('./page_driver');
 
 const engineArgument = process.argv.find((arg) => arg.startsWith('--engine='));
