@@ -12,16 +12,16 @@ trap 'rm -rf "$fresh"; [[ -n $server_pid ]] && kill "$server_pid"' EXIT
 start=$(date +%s.%N)
 "$root/tools/build_web.sh" "$fresh/build-web" >/dev/null
 end=$(date +%s.%N)
-js=$(stat -c %s "$fresh/build-web/index.js")
-wasm=$(stat -c %s "$fresh/build-web/index.wasm")
+js=$(stat -c %s "$fresh/build-web/site/index.js")
+wasm=$(stat -c %s "$fresh/build-web/site/index.wasm")
 printf 'build from nothing: %.1f s on %d cores\n' "$(echo "$end - $start" | bc)" "$(nproc)"
 printf 'index.js %d bytes, index.wasm %d bytes, together %d bytes (%.1f KB; gzip: %d)\n' \
   "$js" "$wasm" $((js + wasm)) "$(echo "($js + $wasm) / 1024" | bc -l)" \
-  "$(cat "$fresh/build-web/index.js" "$fresh/build-web/index.wasm" | gzip -9 | wc -c)"
+  "$(cat "$fresh/build-web/site/index.js" "$fresh/build-web/site/index.wasm" | gzip -9 | wc -c)"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web" "$port" >/dev/null 2>&1 &
+python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web/site" "$port" >/dev/null 2>&1 &
 server_pid=$!
 sleep 0.5
 node "$root/bench/web_figures.js" "http://127.0.0.1:$port/index.html" "${1:-5}"

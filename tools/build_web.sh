@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs and the machine lacks (emscripten), and builds the page
-# into build-web/: index.html, index.js and index.wasm, the whole game from the same sources, and
-# the notices beside them.
+# into build-web/site/: index.html, index.js and index.wasm, the whole game from the same sources,
+# with the page's manifest, icons, service worker and notices, and nothing else, which is what is
+# published; and build-web/korvela-VERSION-web.zip, the same files with index.html at its root.
 #
-#   tools/build_web.sh [BUILD_DIR]      (default: build-web in the repository)
+#   tools/build_web.sh [BUILD_DIR [TARGET...]]      (default: build-web in the repository, all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-web}
+targets=("${@:2}")
 # What the page is built from has one time stamp: that of the last commit, not of this build.
 SOURCE_DATE_EPOCH=$("$root/tools/source_date_epoch.sh")
 export SOURCE_DATE_EPOCH
 
-"$root/tools/install_packages.sh" emscripten cmake ninja-build
+"$root/tools/install_packages.sh" emscripten cmake ninja-build zip
 
 # Debian's emscripten finds its JavaScript modules (acorn) only on Debian's own Node path, which
 # another Node on the machine does not look in.
@@ -24,9 +26,11 @@ if ! log=$(emcmake cmake -S "$root" -B "$out" -G Ninja -DKORVELA_WEB=ON \
   echo "$log" >&2
   exit 1
 fi
-cmake --build "$out"
-for file in index.html index.js index.wasm THIRD-PARTY-NOTICES THIRD-PARTY-NOTICES.html; do
-  [[ -s $out/$file ]] || { echo "build_web: $out/$file was not made" >&2; exit 1; }
+cmake --build "$out" ${targets[@]+--target "${targets[@]}"}
+((${#targets[@]} == 0)) || exit 0
+site=$out/site
+for file in index.html index.js index.wasm sw.js THIRD-PARTY-NOTICES THIRD-PARTY-NOTICES.html; do
+  [[ -s $site/$file ]] || { echo "build_web: $site/$file was not made" >&2; exit 1; }
 done
-echo "build_web: $out/index.html ($(stat -c %s "$out/index.js") bytes of JavaScript," \
-  "$(stat -c %s "$out/index.wasm") of WebAssembly)"
+echo "build_web: $site/index.html ($(stat -c %s "$site/index.js") bytes of JavaScript," \
+  "$(stat -c %s "$site/index.wasm") of WebAssembly) and $(ls "$out"/korvela-*-web.zip)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package, the browser page and the Windows zip twice, from two clones of the
+# Builds the Debian package, the browser page with its zip and the Windows zip twice, from two clones of the
 # last commit in folders of different depths, as the README builds them, and compares what they
 # make byte for byte. Names every file that differs, and the members of a package or zip that do.
 #
@@ -92,9 +92,10 @@ explain_zip() {
 
 version=$("$root/tools/project_version.sh")
 deb=$(cd "${clones[0]}/build" && ls korvela_*.deb)
-files=("build/$deb" build-web/index.html build-web/index.js build-web/index.wasm
-  build-web/THIRD-PARTY-NOTICES build-web/THIRD-PARTY-NOTICES.html build-web/sw.js
-  build-web/manifest.webmanifest build-web/icon-192.png build-web/icon-512.png
+files=("build/$deb" build-web/site/index.html build-web/site/index.js build-web/site/index.wasm
+  build-web/site/THIRD-PARTY-NOTICES build-web/site/THIRD-PARTY-NOTICES.html build-web/site/sw.js
+  build-web/site/manifest.webmanifest build-web/site/icon-192.png build-web/site/icon-512.png
+  "build-web/korvela-$version-web.zip"
   build-windows/korvela.exe "build-windows/korvela-$version-windows.zip")
 differing=0
 for file in "${files[@]}"; do

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The browser checks: builds the page, installs what they need and the machine lacks (Debian's
 # Chromium and Firefox ESR, Node.js, playwright-core and puppeteer-core from npm into
-# tests/web/node_modules), serves the page on 127.0.0.1 and plays it in both engines, headless and
-# side by side, against the headless game's pictures.
+# tests/web/node_modules), tests the page's rests in Node, serves the page's folder on 127.0.0.1
+# and plays it in both engines, headless and side by side, against the headless game's pictures.
+# A second build of the page, build-web/variant/, is what the deploy checks copy over a served
+# copy of the first.
 #
 #   tools/test_web.sh [--engine chromium|firefox] [CHECK...]
 #
@@ -16,13 +18,15 @@ if [[ ${1:-} == --engine ]]; then
   shift 2
 fi
 
-packages=(chromium firefox-esr python3)
+packages=(chromium firefox-esr python3 unzip)
 # A Node.js of the machine's own (not Debian's) serves as well.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 "$root/tools/install_packages.sh" "${packages[@]}"
 
 "$root/tools/build_web.sh" >/dev/null
+"$root/tools/build_web.sh" "$root/build-web" korvela_web_variant_site >/dev/null
+node "$root/tests/web/rests_test.js" "$root/src/platform/web/rests.js"
 # The exact versions of the lock file; nothing is downloaded when they are there already.
 # puppeteer-core downloads no browser of its own; the variable keeps it so should that change.
 if [[ ! -f $root/tests/web/node_modules/playwright-core/package.json ||
@@ -42,7 +46,7 @@ trap 'rm -rf "$work"' EXIT
 pids=()
 for engine in "${engines[@]}"; do
   mkdir -p "$work/$engine"
-  node "$root/tests/web/web_checks.js" "--engine=$engine" "$root/build-web" \
+  node "$root/tests/web/web_checks.js" "--engine=$engine" "$root/build-web/site" \
     "$root/build/bin/korvela_render" "$root/build/bin/e2e_map" "$work/$engine" "$@" \
     >"$work/$engine.log" 2>&1 &
   pids+=($!)

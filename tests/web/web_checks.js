@@ -11,7 +11,8 @@
 
 const fs = require('fs');
 const path = require('path');
-const { startServer, launchBrowser, Game, CheckSkipped, fail, sleep, kSettleMs,
+const { execFileSync } = require('child_process');
+const { startServer, launchBrowser, Game, CheckFailure, CheckSkipped, fail, sleep, kSettleMs,
         startExploring, walk, openReport, endLine, pngIndices } = require('./page_driver');
 
 const engineArgument = process.argv.find((arg) => arg.startsWith('--engine='));
@@ -678,6 +679,129 @@ const checks = {
     game.expectSeenBefore(await game.expectPicture('offline_moved'));
     note(`offline, the page from the cache ${named} plays: the title and a highlight moved`);
   },
+
+  async published_folder(game) {
+    // The page's folder holds what the page loads and nothing of the build; the zip holds the
+    // same files, byte for byte, with index.html at its root.
+    const want = ['THIRD-PARTY-NOTICES', 'THIRD-PARTY-NOTICES.html', 'icon-192.png',
+                  'icon-512.png', 'index.html', 'index.js', 'index.wasm', 'manifest.webmanifest',
+                  'sw.js'];
+    const held = fs.readdirSync(pageDir).sort();
+    if (held.join() !== want.join()) fail(`the page's folder holds ${held.join(', ')}`);
+    const [zip] = fs.readdirSync(path.dirname(pageDir)).filter((name) => /^korvela-.*-web\.zip$/
+        .test(name)).map((name) => path.join(path.dirname(pageDir), name));
+    if (!zip) fail('the page\'s zip was not made');
+    const entries = execFileSync('unzip', ['-Z1', zip], { encoding: 'utf8' }).trim().split('\n');
+    if ([...entries].sort().join() !== want.join()) fail(`the zip holds ${entries.join(', ')}`);
+    for (const entry of entries) {
+      const packed = execFileSync('unzip', ['-p', zip, entry], { maxBuffer: 1 << 26 });
+      if (!packed.equals(fs.readFileSync(path.join(pageDir, entry)))) {
+        fail(`${entry} in the zip is not the folder's`);
+      }
+    }
+    note(`${want.length} files in the folder and at the root of ${path.basename(zip)}`);
+  },
+
+  async rests(game) {
+    // The page's rests on the browser's own timers and messages: a key wakes a rest of no time,
+    // the game rests on a timer next, the first rest's message comes late, and a key still wakes
+    // the game at once.
+    const ended = await game.page.evaluate(async () => {
+      const rests = Module.korvelaRests(window);
+      const seen = { first: false, second: false };
+      rests.rest(0).then(() => { seen.first = true; });
+      rests.wake();
+      await null;
+      rests.rest(10000).then(() => { seen.second = true; });
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      const beforeKey = seen.second;
+      rests.wake();
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      return [seen.first, beforeKey, seen.second].join();
+    });
+    if (ended !== 'true,false,true') {
+      fail(`the first rest woken, the second ended before and after the key: ${ended}`);
+    }
+    note('a key woke the rest on a timer after a rest of no time whose message came late');
+  },
+
+  async deploy_in_the_order_of_cp(game) {
+    const order = cpOrder(variantDir);
+    await deploy(game, order);
+    note(`in the order of cp -r: ${order.join(', ')}`);
+  },
+
+  async deploy_in_the_reverse_order(game) {
+    const order = cpOrder(variantDir).reverse();
+    await deploy(game, order);
+    note(`in the reverse order: ${order.join(', ')}`);
+  },
+
+  async mixed_build_reloads_once(game) {
+    // The first build with the second's WebAssembly, as a first visit during a copy finds it: the
+    // page reloads once from the network and, finding the same, stays as it is.
+    const folder = servedCopy(game, pageDir);
+    fs.copyFileSync(path.join(variantDir, 'index.wasm'), path.join(folder, 'index.wasm'));
+    const served = await startServer(folder);
+    try {
+      const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
+      const player = await openVisit(context, served.url);
+      await sleep(2000);
+      if (player.seen.loads !== 2) fail(`the mixed page loaded ${player.seen.loads} times, not 2`);
+      if (player.seen.copies > 0) fail('the mixed page played');
+      if (!player.seen.errors.every((error) => /LinkError/.test(error))) {
+        fail(`the page failed otherwise: ${player.seen.errors.join('; ')}`);
+      }
+      // The copy done, the player loads the page again in the same tab: it plays the second
+      // build, whatever the browser's cache kept of the first.
+      for (const file of ['index.js', 'sw.js']) {
+        fs.copyFileSync(path.join(variantDir, file), path.join(folder, file));
+      }
+      await player.page.reload();
+      await waitToPlay(player);
+      if ((await playedVersion(player)) !== 'new') fail('the finished copy did not play');
+      const shown = new URL(player.page.url());
+      if (shown.search !== '?trace') fail(`the page's address is ${shown}`);
+      await context.close();
+    } finally {
+      served.stop();
+    }
+    note('a page of two builds loaded twice, not more; loaded again once the copy was done, ' +
+         'it played it');
+  },
+
+  async broken_cache_mended(game) {
+    // A cache that holds a WebAssembly of another build, as an older service worker kept it: the
+    // page forgets it, plays from the network, and keeps the whole build for offline again.
+    const folder = servedCopy(game, pageDir);
+    fs.copyFileSync(path.join(variantDir, 'index.wasm'), path.join(folder, 'other.wasm'));
+    const served = await startServer(folder);
+    try {
+      const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
+      const player = await openVisit(context, served.url);
+      await waitToPlay(player);
+      await settleWorker(player.page);
+      await player.page.evaluate(async () => {
+        const [name] = await caches.keys();
+        await (await caches.open(name)).put('index.wasm', await fetch('other.wasm'));
+      });
+      await player.page.close();
+      const mended = await visit(context, served.url);
+      if (mended.version !== 'old') fail(`the page with the broken cache played ${mended.version}`);
+      if (mended.loads !== 2) fail(`it loaded ${mended.loads} times, not 2`);
+      const again = await openVisit(context, served.url);
+      await waitToPlay(again);
+      await settleWorker(again.page);
+      await again.page.close();
+      await context.setOffline(true);
+      const offline = await visit(context, served.url);
+      if (offline.version !== 'old') fail(`offline, the mended page played ${offline.version}`);
+      await context.close();
+    } finally {
+      served.stop();
+    }
+    note('a broken cache: one reload, the whole build from the network, then offline again');
+  },
 };
 
 // The standard mapping's buttons.
@@ -721,6 +845,138 @@ async function padTap(game, button, token) {
   await sleep(60);
   await game.page.evaluate((b) => testPad.button(b, false), button);
   await sleep(kSettleMs);
+}
+
+// The page's second build (build-web/variant/ beside site/): one import more in its WebAssembly,
+// and Module.korvelaVariant set.
+const variantDir = path.join(path.dirname(pageDir), 'variant');
+
+// The files of a folder in the order `cp -r FOLDER/. DEST/` copies them, as cp itself reports it.
+function cpOrder(folder) {
+  const scratch = fs.mkdtempSync(path.join(workDir, 'cp-'));
+  const said = execFileSync('cp', ['-rv', `${folder}/.`, `${scratch}/`], { encoding: 'utf8' });
+  fs.rmSync(scratch, { recursive: true });
+  return said.trim().split('\n').map((line) => path.basename(/^'([^']*)'/.exec(line)[1]));
+}
+
+// A copy of `folder` of the check's own, to serve and to copy over, dated an hour ago as a build
+// published earlier is: the server dates its answers to the second, and takes a file changed in
+// the second of a date the browser already has for the same (a 304).
+function servedCopy(game, folder) {
+  const copy = path.join(game.workDir, 'served');
+  fs.rmSync(copy, { recursive: true, force: true });
+  fs.cpSync(folder, copy, { recursive: true });
+  const earlier = new Date(Date.now() - 3600 * 1000);
+  for (const file of fs.readdirSync(copy)) fs.utimesSync(path.join(copy, file), earlier, earlier);
+  return copy;
+}
+
+// A visit to the page in `context`, left open: its loads, copies and errors, counted as they come.
+async function openVisit(context, url) {
+  const page = await context.newPage();
+  const seen = { loads: 0, copies: 0, errors: [] };
+  page.on('load', () => ++seen.loads);
+  page.on('console', (message) => {
+    if (/^trace: \d+ copy \d+$/.test(message.text())) ++seen.copies;
+  });
+  page.on('pageerror', (error) => seen.errors.push(error.message));
+  await page.goto(url + '?trace');
+  return { page, seen };
+}
+
+async function waitToPlay(visited, ms = 5000) {
+  const end = Date.now() + ms;
+  while (visited.seen.copies === 0) {
+    if (Date.now() > end) fail(`the page did not play: ${visited.seen.errors.join('; ')}`);
+    await sleep(20);
+  }
+}
+
+// Which build the page plays: 'new' (the second), 'old' (the first).
+function playedVersion(visited) {
+  return visited.page.evaluate(() => (Module.korvelaVariant ? 'new' : 'old'));
+}
+
+// A visit of its own: which build it played, or 'none', and how many times it loaded.
+async function visit(context, url) {
+  const visited = await openVisit(context, url);
+  let version = 'none';
+  try {
+    await waitToPlay(visited);
+    version = await playedVersion(visited);
+  } catch (error) {
+    if (!(error instanceof CheckFailure)) throw error;
+  }
+  await visited.page.close();
+  return { version, loads: visited.seen.loads, errors: visited.seen.errors };
+}
+
+// Asks the browser to look for a new service worker, as it does at a visit, and waits until
+// whatever it found has been installed or thrown away.
+function settleWorker(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    await registration.update().catch(() => {});
+    const worker = registration.installing || registration.waiting || registration.active;
+    await new Promise((resolve) => {
+      const check = () => {
+        if (worker.state === 'activated' || worker.state === 'redundant') resolve();
+      };
+      worker.addEventListener('statechange', check);
+      check();
+    });
+  });
+}
+
+// The second build copied file by file in `order` over a served copy of the first while a
+// player's page is open, the browser looking for a new service worker and the player visiting
+// after each file (and once with the last file half written): every visit plays one build
+// whole: the old one until the server has held every file of the new one (those the two builds
+// share may still be copying), the new one from then on (a file half written again takes nothing
+// from the whole build installed), and so does a visit with no network.
+async function deploy(game, order) {
+  const folder = servedCopy(game, pageDir);
+  const served = await startServer(folder);
+  const versions = [];
+  const want = [];
+  const holdsNew = () => fs.readdirSync(variantDir).every((file) => fs.readFileSync(
+      path.join(folder, file)).equals(fs.readFileSync(path.join(variantDir, file))));
+  try {
+    const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
+    const player = await openVisit(context, served.url);
+    await waitToPlay(player);
+    await settleWorker(player.page);
+    const step = async (what) => {
+      await settleWorker(player.page);
+      const visited = await visit(context, served.url);
+      versions.push(visited.version);
+      want.push(want.includes('new') || holdsNew() ? 'new' : 'old');
+      if (visited.version === 'none') {
+        fail(`after ${what} the page did not play: ${visited.errors.join('; ')}`);
+      }
+    };
+    for (const [i, file] of order.entries()) {
+      const from = path.join(variantDir, file);
+      if (i === order.length - 1) {
+        const whole = fs.readFileSync(from);
+        fs.writeFileSync(path.join(folder, file), whole.subarray(0, whole.length >> 1));
+        await step(`half of ${file}`);
+      }
+      fs.copyFileSync(from, path.join(folder, file));
+      await step(file);
+    }
+    for (let i = 0; i < 3; ++i) await step('the whole copy');
+    if (versions.join() !== want.join()) {
+      fail(`the visits played ${versions.join(' ')}, not ${want.join(' ')}`);
+    }
+    await context.setOffline(true);
+    const offline = await visit(context, served.url);
+    if (offline.version !== 'new') fail(`offline, the page played ${offline.version}`);
+    await context.close();
+  } finally {
+    served.stop();
+  }
+  note(`visits: ${versions.join(' ')}, offline new`);
 }
 
 // The checks that need a browser context or a page of their own.

@@ -1,5 +1,6 @@
 // The page around the game: the canvas and its scaling, the keys, the gamepads, the touch keys,
-// the report dialog, the end and the service worker that keeps the page offline. The host in
+// the report dialog, the end, the service worker that keeps the page offline and the one new load
+// of a page whose files do not go together. The rests are rests.js's. The host in
 // web_host.cc calls Module.korvelaPage; the listeners here call the host's exported functions,
 // which run only while the game yields to the page.
 Module.korvelaPage = (function () {
@@ -25,10 +26,9 @@ Module.korvelaPage = (function () {
   const tracing = new URLSearchParams(location.search).has('trace');
 
   let running = false;  // the game has started and not yet ended
-  let wake = null;      // ends the game's current rest early
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
-  const turn = new MessageChannel();
+  const rests = Module.korvelaRests(window);
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
   // picture is a square block, wherever that fills most of the room; where it would leave the
@@ -65,13 +65,10 @@ Module.korvelaPage = (function () {
   // was, with the game.
   notices.addEventListener('mousedown', (event) => event.preventDefault());
 
-  function wakeGame() {
-    if (wake) wake();
-  }
   function call(name, types, values) {
     if (!running) return;
     Module.ccall(name, null, types, values);
-    wakeGame();
+    rests.wake();
   }
   function locks(event) {
     return (event.shiftKey ? 1 : 0) | (event.getModifierState('CapsLock') ? 2 : 0) |
@@ -233,6 +230,56 @@ Module.korvelaPage = (function () {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
+  // JavaScript and WebAssembly of two builds do not go together: fetched while a new build was
+  // being copied over the old one, or kept so by an older service worker, they fail to link, to
+  // compile (a file cut short) or to run, before the game starts. The page then forgets what it
+  // kept and loads once more from the network; where a new service worker took the page while it
+  // loaded, it loads again from that one's whole cache. Only once for each load the player asks
+  // for: the page it loads so carries a mark in its address, taken away as it starts, and a marked
+  // page that fails stays as it is, so a page that fails again, or has no network, is not sent
+  // round a loop.
+  const kReloaded = 'reloaded';
+  const reloaded = new URLSearchParams(location.search).has(kReloaded);
+  if (reloaded) {
+    const kept = location.search.slice(1).split('&')
+                     .filter((part) => part.split('=')[0] !== kReloaded);
+    history.replaceState(history.state, '', location.pathname +
+                         (kept.length ? '?' + kept.join('&') : '') + location.hash);
+  }
+  let begun = false;     // the game has started
+  let switched = false;  // a new service worker took the page while it loaded
+  let reloading = false;
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.addEventListener('controllerchange', () => { switched = true; });
+  }
+  function failedToStart(error) {
+    if (begun || reloaded || reloading) return;
+    reloading = true;
+    trace('reloading: ' + error);
+    reloadFromNetwork();
+  }
+  addEventListener('error', (event) => failedToStart(event.error || event.message));
+  addEventListener('unhandledrejection', (event) => failedToStart(event.reason));
+  async function reloadFromNetwork() {
+    try {
+      if (!switched) await forgetKept();
+    } catch (error) {
+      // With no network the new load shows the browser's own page for it.
+    }
+    location.replace(location.pathname + (location.search ? location.search + '&' : '?') +
+                     kReloaded + location.hash);
+  }
+  async function forgetKept() {
+    if (self.caches) {
+      const names = (await caches.keys()).filter((name) => name.startsWith('korvela-'));
+      await Promise.all(names.map((name) => caches.delete(name)));
+    }
+    const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
+    if (registration) await registration.unregister();
+    // The browser's own cache takes the server's files now, so the new load finds them.
+    await Promise.all(['index.js', 'index.wasm'].map((file) => fetch(file, { cache: 'reload' })));
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -263,6 +310,7 @@ Module.korvelaPage = (function () {
     // was asked for the trace.
     started() {
       running = true;
+      begun = true;
       return tracing;
     },
     // The rows from `top` on, whole, that changed since the last copy; the canvas keeps the rest.
@@ -271,25 +319,9 @@ Module.korvelaPage = (function () {
       context.putImageData(image, 0, 0, 0, top, kWidth, rgba.length / (kWidth * 4));
       lastCopy = checkpoint;
     },
-    // Ends after `ms`, or at once when a key arrives. A rest of no time is still a turn of the
-    // page's own work (its events first), by a message rather than a timer, which browsers
-    // hold back for a few milliseconds when timers follow each other.
+    // Ends after `ms`, or at once when a key arrives.
     rest(ms) {
-      return new Promise((resolve) => {
-        let timer = null;
-        const done = () => {
-          if (timer !== null) clearTimeout(timer);
-          wake = null;
-          resolve();
-        };
-        if (ms > 0) {
-          timer = setTimeout(done, ms);
-        } else {
-          turn.port1.onmessage = done;
-          turn.port2.postMessage(0);
-        }
-        wake = done;
-      });
+      return rests.rest(ms);
     },
     ask(title, text) {
       document.getElementById('report-title').textContent = title;
