@@ -740,12 +740,10 @@ const checks = {
   async mixed_build_reloads_once(game) {
     // The first build with the second's WebAssembly, as a first visit during a copy finds it: the
     // page reloads once from the network and, finding the same, stays as it is.
-    const folder = servedCopy(game, pageDir);
-    fs.copyFileSync(path.join(variantDir, 'index.wasm'), path.join(folder, 'index.wasm'));
-    const served = await startServer(folder);
-    try {
-      const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
-      const player = await openVisit(context, served.url);
+    const mix = (folder) => fs.copyFileSync(path.join(variantDir, 'index.wasm'),
+                                            path.join(folder, 'index.wasm'));
+    await onServedCopy(game, mix, async (context, url, folder) => {
+      const player = await openVisit(context, url);
       await sleep(2000);
       if (player.seen.loads !== 2) fail(`the mixed page loaded ${player.seen.loads} times, not 2`);
       if (player.seen.copies > 0) fail('the mixed page played');
@@ -762,10 +760,7 @@ const checks = {
       if ((await playedVersion(player)) !== 'new') fail('the finished copy did not play');
       const shown = new URL(player.page.url());
       if (shown.search !== '?trace') fail(`the page's address is ${shown}`);
-      await context.close();
-    } finally {
-      served.stop();
-    }
+    });
     note('a page of two builds loaded twice, not more; loaded again once the copy was done, ' +
          'it played it');
   },
@@ -773,12 +768,10 @@ const checks = {
   async broken_cache_mended(game) {
     // A cache that holds a WebAssembly of another build, as an older service worker kept it: the
     // page forgets it, plays from the network, and keeps the whole build for offline again.
-    const folder = servedCopy(game, pageDir);
-    fs.copyFileSync(path.join(variantDir, 'index.wasm'), path.join(folder, 'other.wasm'));
-    const served = await startServer(folder);
-    try {
-      const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
-      const player = await openVisit(context, served.url);
+    const besides = (folder) => fs.copyFileSync(path.join(variantDir, 'index.wasm'),
+                                                path.join(folder, 'other.wasm'));
+    await onServedCopy(game, besides, async (context, url) => {
+      const player = await openVisit(context, url);
       await waitToPlay(player);
       await settleWorker(player.page);
       await player.page.evaluate(async () => {
@@ -786,20 +779,17 @@ const checks = {
         await (await caches.open(name)).put('index.wasm', await fetch('other.wasm'));
       });
       await player.page.close();
-      const mended = await visit(context, served.url);
+      const mended = await visit(context, url);
       if (mended.version !== 'old') fail(`the page with the broken cache played ${mended.version}`);
       if (mended.loads !== 2) fail(`it loaded ${mended.loads} times, not 2`);
-      const again = await openVisit(context, served.url);
+      const again = await openVisit(context, url);
       await waitToPlay(again);
       await settleWorker(again.page);
       await again.page.close();
       await context.setOffline(true);
-      const offline = await visit(context, served.url);
+      const offline = await visit(context, url);
       if (offline.version !== 'old') fail(`offline, the mended page played ${offline.version}`);
-      await context.close();
-    } finally {
-      served.stop();
-    }
+    });
     note('a broken cache: one reload, the whole build from the network, then offline again');
   },
 };
@@ -871,6 +861,24 @@ function servedCopy(game, folder) {
   return copy;
 }
 
+// Serves a copy of the first build, changed by `prepare(folder)`, to a browser context of its own
+// for `run(context, url, folder)`.
+async function onServedCopy(game, prepare, run) {
+  const folder = servedCopy(game, pageDir);
+  prepare(folder);
+  const served = await startServer(folder);
+  try {
+    const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
+    try {
+      await run(context, served.url, folder);
+    } finally {
+      await context.close();
+    }
+  } finally {
+    served.stop();
+  }
+}
+
 // A visit to the page in `context`, left open: its loads, copies and errors, counted as they come.
 async function openVisit(context, url) {
   const page = await context.newPage();
@@ -935,20 +943,17 @@ function settleWorker(page) {
 // share may still be copying), the new one from then on (a file half written again takes nothing
 // from the whole build installed), and so does a visit with no network.
 async function deploy(game, order) {
-  const folder = servedCopy(game, pageDir);
-  const served = await startServer(folder);
   const versions = [];
   const want = [];
-  const holdsNew = () => fs.readdirSync(variantDir).every((file) => fs.readFileSync(
-      path.join(folder, file)).equals(fs.readFileSync(path.join(variantDir, file))));
-  try {
-    const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
-    const player = await openVisit(context, served.url);
+  await onServedCopy(game, () => {}, async (context, url, folder) => {
+    const holdsNew = () => fs.readdirSync(variantDir).every((file) => fs.readFileSync(
+        path.join(folder, file)).equals(fs.readFileSync(path.join(variantDir, file))));
+    const player = await openVisit(context, url);
     await waitToPlay(player);
     await settleWorker(player.page);
     const step = async (what) => {
       await settleWorker(player.page);
-      const visited = await visit(context, served.url);
+      const visited = await visit(context, url);
       versions.push(visited.version);
       want.push(want.includes('new') || holdsNew() ? 'new' : 'old');
       if (visited.version === 'none') {
@@ -970,12 +975,9 @@ async function deploy(game, order) {
       fail(`the visits played ${versions.join(' ')}, not ${want.join(' ')}`);
     }
     await context.setOffline(true);
-    const offline = await visit(context, served.url);
+    const offline = await visit(context, url);
     if (offline.version !== 'new') fail(`offline, the page played ${offline.version}`);
-    await context.close();
-  } finally {
-    served.stop();
-  }
+  });
   note(`visits: ${versions.join(' ')}, offline new`);
 }
 
