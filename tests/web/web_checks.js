@@ -744,7 +744,9 @@ const checks = {
                                             path.join(folder, 'index.wasm'));
     await onServedCopy(game, mix, async (context, url, folder) => {
       const player = await openVisit(context, url);
-      await sleep(2000);
+      await game.waitFor(() => player.seen.loads >= 2, 'the page to load once more');
+      // Time for a third load, which must not come.
+      await sleep(1500);
       if (player.seen.loads !== 2) fail(`the mixed page loaded ${player.seen.loads} times, not 2`);
       if (player.seen.copies > 0) fail('the mixed page played');
       if (!player.seen.errors.every((error) => /LinkError/.test(error))) {
