@@ -966,7 +966,12 @@ async function deploy(game, order) {
       const from = path.join(variantDir, file);
       if (i === order.length - 1) {
         const whole = fs.readFileSync(from);
-        fs.writeFileSync(path.join(folder, file), whole.subarray(0, whole.length >> 1));
+        const half = path.join(folder, file);
+        fs.writeFileSync(half, whole.subarray(0, whole.length >> 1));
+        // Dated a few seconds back, so that the server's dates, to the second, tell it from
+        // the whole file that follows at once.
+        const before = new Date(Date.now() - 5000);
+        fs.utimesSync(half, before, before);
         await step(`half of ${file}`);
       }
       fs.copyFileSync(from, path.join(folder, file));
