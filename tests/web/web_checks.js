@@ -737,6 +737,36 @@ const checks = {
     note(`in the reverse order: ${order.join(', ')}`);
   },
 
+  async new_worker_while_loading(game) {
+    // A page that the new build's service worker takes while it loads, after the old build's
+    // JavaScript and before its WebAssembly: it loads once more from that worker's whole cache,
+    // which it keeps, and plays the new build, offline too.
+    await onServedCopy(game, () => {}, async (context, url, folder) => {
+      await context.addInitScript(holdWasm);
+      const first = await openVisit(context, url);
+      await waitToPlay(first);
+      await settleWorker(first.page);
+      const player = await openVisit(context, url, '?trace&hold');
+      for (const file of fs.readdirSync(variantDir)) {
+        fs.copyFileSync(path.join(variantDir, file), path.join(folder, file));
+      }
+      await settleWorker(first.page);
+      await player.page.evaluate(() => releaseWasm());
+      await waitToPlay(player);
+      if ((await playedVersion(player)) !== 'new') fail('the page taken while it loaded did not play');
+      if (player.seen.loads !== 2) fail(`it loaded ${player.seen.loads} times, not 2`);
+      const fromWorker = await player.page.evaluate(
+          () => performance.getEntriesByType('navigation')[0].workerStart > 0);
+      if (!fromWorker) fail('its second load went past the service worker, which it forgot');
+      await first.page.close();
+      await player.page.close();
+      await context.setOffline(true);
+      const offline = await visit(context, url);
+      if (offline.version !== 'new') fail(`offline, the page played ${offline.version}`);
+    });
+    note('a page taken by the new worker while it loaded: once more from its cache, then offline');
+  },
+
   async mixed_build_reloads_once(game) {
     // The first build with the second's WebAssembly, as a first visit during a copy finds it: the
     // page reloads once from the network and, finding the same, stays as it is.
@@ -882,7 +912,7 @@ async function onServedCopy(game, prepare, run) {
 }
 
 // A visit to the page in `context`, left open: its loads, copies and errors, counted as they come.
-async function openVisit(context, url) {
+async function openVisit(context, url, search = '?trace') {
   const page = await context.newPage();
   const seen = { loads: 0, copies: 0, errors: [] };
   page.on('load', () => ++seen.loads);
@@ -890,7 +920,7 @@ async function openVisit(context, url) {
     if (/^trace: \d+ copy \d+$/.test(message.text())) ++seen.copies;
   });
   page.on('pageerror', (error) => seen.errors.push(error.message));
-  await page.goto(url + '?trace');
+  await page.goto(url + search);
   return { page, seen };
 }
 
@@ -919,6 +949,16 @@ async function visit(context, url) {
   }
   await visited.page.close();
   return { version, loads: visited.seen.loads, errors: visited.seen.errors };
+}
+
+// In a page asked for with `hold` in its address (and not yet loaded once more), the game's
+// WebAssembly is fetched only once the check calls releaseWasm().
+function holdWasm() {
+  if (!/[?&]hold\b/.test(location.search) || /[?&]reloaded\b/.test(location.search)) return;
+  const fetchNow = window.fetch;
+  const held = new Promise((resolve) => { window.releaseWasm = resolve; });
+  window.fetch = (resource, options) => (/index\.wasm$/.test(String(resource))
+    ? held.then(() => fetchNow(resource, options)) : fetchNow(resource, options));
 }
 
 // Asks the browser to look for a new service worker, as it does at a visit, and waits until
