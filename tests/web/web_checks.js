@@ -751,13 +751,17 @@ const checks = {
         fs.copyFileSync(path.join(variantDir, file), path.join(folder, file));
       }
       await settleWorker(first.page);
+      // A mark in the new worker's cache, which a cache dropped and made again would lack.
+      await first.page.evaluate(async () => {
+        const [name] = await caches.keys();
+        await (await caches.open(name)).put('kept-mark', new Response('kept'));
+      });
       await player.page.evaluate(() => releaseWasm());
       await waitToPlay(player);
       if ((await playedVersion(player)) !== 'new') fail('the page taken while it loaded did not play');
       if (player.seen.loads !== 2) fail(`it loaded ${player.seen.loads} times, not 2`);
-      const fromWorker = await player.page.evaluate(
-          () => performance.getEntriesByType('navigation')[0].workerStart > 0);
-      if (!fromWorker) fail('its second load went past the service worker, which it forgot');
+      const kept = await player.page.evaluate(async () => Boolean(await caches.match('kept-mark')));
+      if (!kept) fail('the page dropped the new worker\'s whole cache');
       await first.page.close();
       await player.page.close();
       await context.setOffline(true);
