@@ -5,7 +5,8 @@
 // Tokens run in order: Up Down Left Right Enter Escape Space, or one letter or digit, type that
 // key; "shift" presses a lone Shift; "polls:N" holds the rest until N more key polls; "inwait"
 // holds the rest until the game waits for a key; "at:N" holds the rest until the game's N-th
-// checkpoint (a service call) since its start. When the script is used up the window closes at
+// checkpoint (a service call) since its start; "kept:CELL" starts the game with that place kept
+// from an earlier run, for "Continue a game". When the script is used up the window closes at
 // the game's next checkpoint, and the picture of that moment is written.
 #include <cctype>
 #include <charconv>
@@ -78,6 +79,7 @@ bool AddToken(ScriptedHost& host, std::string_view token) {
   }
   constexpr std::string_view kPolls = "polls:";
   constexpr std::string_view kAt = "at:";
+  constexpr std::string_view kKept = "kept:";
   if (token.substr(0, kPolls.size()) == kPolls) {
     const std::optional<uint64_t> count = Count(token.substr(kPolls.size()));
     if (!count || *count > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
@@ -90,6 +92,12 @@ bool AddToken(ScriptedHost& host, std::string_view token) {
     host.AtCheckpoint(*number);
     return true;
   }
+  if (token.substr(0, kKept.size()) == kKept) {
+    const std::optional<uint64_t> cell = Count(token.substr(kKept.size()));
+    if (!cell || *cell > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+    host.KeepPlacesInMemory(static_cast<int>(*cell));
+    return true;
+  }
   return false;
 }
 
@@ -97,7 +105,7 @@ int Main(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: korvela_render OUT.png [TOKEN...]\n"
                  "tokens: Up Down Left Right Enter Escape Space, a letter or digit, shift,\n"
-                 "        polls:N, inwait, at:N\n";
+                 "        polls:N, inwait, at:N, kept:CELL\n";
     return 2;
   }
   ScriptedHost host;

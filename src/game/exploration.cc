@@ -53,6 +53,7 @@ TerrainCode ReadPlayerCell(Game& game) {
 }  // namespace
 
 void TryStep(Game& game, Step step) {
+  const int from = game.state.PlayerCell;
   const StepChange change = ChangeOf(step);
   Apply(game.state, change, +1);
   // The blocking codes in the order of their tests. Each test reads the cell that PlayerCell
@@ -61,6 +62,8 @@ void TryStep(Game& game, Step step) {
   for (TerrainCode blocking : kBlockingCodes) {
     if (ReadPlayerCell(game) == blocking) Apply(game.state, change, -1);
   }
+  // A step that stands is kept for the next run; a refused one leaves nothing new to keep.
+  if (game.state.PlayerCell != from) game.screen.KeepPlace(game.state.PlayerCell);
 }
 
 void ExplorationPass(Game& game) {

@@ -23,7 +23,11 @@ int RunGame(ScreenServices& services) {
   try {
     StartUp(game);
     TitleMenu(game);
-    StoryScreens(game);
+    if (game.continue_at) {
+      ContinueAt(game, *game.continue_at);
+    } else {
+      StoryScreens(game);
+    }
     ExplorationLoop(game);
   } catch (const ProgramEnd& end) {
     return end.status;

@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "world/cell_geometry.h"
 
 namespace korvela {
 namespace {
 
 constexpr int kStartItem = 1;
+constexpr int kContinueItem = 2;
 constexpr int kExitItem = 3;
 constexpr int kItemCount = 3;
 
@@ -52,6 +54,15 @@ bool TitleMenuPass(Game& game) {
   if (state.KeyText == kEnterText && state.MenuSelection == kExitItem) screen.OrderlyEnd();
   // Leaving here skips the bounds and the drawing of this pass.
   if (state.KeyText == kEnterText && state.MenuSelection == kStartItem) return true;
+  // With a place kept from an earlier run, "Continue a game" leaves the same way; with none it
+  // does nothing, and the pass goes on as for any other key.
+  if (state.KeyText == kEnterText && state.MenuSelection == kContinueItem) {
+    const std::optional<int> kept = screen.KeptPlace();
+    if (kept && CanStandOn(game.world, *kept)) {
+      game.continue_at = *kept;
+      return true;
+    }
+  }
   // The selection stops at the first and the last item; it does not wrap around.
   if (state.MenuSelection < 1) state.MenuSelection = 1;
   if (state.MenuSelection > kItemCount) state.MenuSelection = kItemCount;

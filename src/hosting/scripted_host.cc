@@ -45,6 +45,21 @@ ScriptedHost& ScriptedHost::Answer(ErrorAnswer answer) {
   return *this;
 }
 
+ScriptedHost& ScriptedHost::KeepPlacesInMemory(std::optional<int> kept) {
+  keeps_places_ = true;
+  kept_place_ = kept;
+  return *this;
+}
+
+void ScriptedHost::KeepPlace(int cell) {
+  places_kept_.push_back(cell);
+  if (keeps_places_) kept_place_ = cell;
+}
+
+std::optional<int> ScriptedHost::KeptPlace() {
+  return keeps_places_ ? kept_place_ : std::nullopt;
+}
+
 int ScriptedHost::Look(Picture&, ServiceCall call) {
   Advance(call == ServiceCall::kWait);
   // The poll that reaches this checkpoint completes after it: the next checkpoint sees it

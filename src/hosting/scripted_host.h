@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -32,18 +33,26 @@ class ScriptedHost : public Host {
   ScriptedHost& Close();
   // Answers for the error reports, in order; with none left a report counts as unavailable.
   ScriptedHost& Answer(ErrorAnswer answer);
+  // Keeps the explorer's place in memory, starting from `kept` (none: nothing kept yet). Until
+  // asked, the host keeps nothing, as every host of the tests.
+  ScriptedHost& KeepPlacesInMemory(std::optional<int> kept = std::nullopt);
 
   KeyBuffer& Keys() override { return keys_; }
   void Idle() override;
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
   // Keeps a copy of the last picture, which a test can look at after the game.
   void GameEnded(Picture& last_picture) noexcept override;
+  void KeepPlace(int cell) override;
+  std::optional<int> KeptPlace() override;
 
   int polls() const { return polls_; }
   bool ran_dry() const { return ran_dry_; }
   // Whether the run ended by the script closing the game, rather than by the game itself.
   bool closed() const { return closed_; }
   const std::vector<ErrorReport>& reports() const { return reports_; }
+  // The place kept in memory, and every cell the game handed over to keep, in order.
+  std::optional<int> kept_place() const { return kept_place_; }
+  const std::vector<int>& places_kept() const { return places_kept_; }
   // The picture as the game left it; none before the game has ended.
   const Picture* last_picture() const { return last_picture_.get(); }
 
@@ -76,6 +85,9 @@ class ScriptedHost : public Host {
   std::deque<ErrorAnswer> answers_;
   std::vector<ErrorReport> reports_;
   std::unique_ptr<Picture> last_picture_;
+  bool keeps_places_ = false;
+  std::optional<int> kept_place_;
+  std::vector<int> places_kept_;
   int polls_ = 0;
   int polls_at_hold_ = -1;
   bool ran_dry_ = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "machine/key_buffer.h"
@@ -82,6 +83,12 @@ class Host {
   // The services end, and with them the picture: the host sees it once more as the game left
   // it. It lives no longer than this call, so a host that shows it afterwards keeps a copy.
   virtual void GameEnded(Picture& /*last_picture*/) noexcept {}
+  // The explorer's place, kept between runs: the game hands over its cell after every step that
+  // stands, and asks for it once, when the player chooses to continue. A host keeps it where it
+  // can, in its own time: the game never waits for it. One that keeps nothing (the default, and
+  // every host of the tests unless one asks) has no place to give.
+  virtual void KeepPlace(int /*cell*/) {}
+  virtual std::optional<int> KeptPlace() { return std::nullopt; }
 
  protected:
   // For a host with nothing to do at a drawing call: it never looks at one.

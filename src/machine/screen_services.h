@@ -1,6 +1,7 @@
 // The screen and keyboard services: the one object the game calls for drawing, text and keys.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,11 @@ class ScreenServices {
   // Shows the report of a run-time error. Returns when the player answers Yes (or when the
   // report cannot be shown: it then goes to standard error); No ends the program.
   void ReportError(int number, int step, std::string_view message);
+
+  // The explorer's place kept for the next run, and the one kept from the last. Neither is a
+  // checkpoint: they draw nothing, and the host only notes the cell.
+  void KeepPlace(int cell) { host_.KeepPlace(cell); }
+  std::optional<int> KeptPlace() { return host_.KeptPlace(); }
 
   const Picture& picture() const { return picture_; }
   const TextGrid& text() const { return text_; }

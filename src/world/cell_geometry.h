@@ -25,6 +25,13 @@ constexpr int CellCornerY(int row, int view_offset_y) {
   return row * kCellSize - kCellSize - view_offset_y;
 }
 
+// The cells the explorer can stand on: every cell of the map that can be entered, and the start
+// cell, the mountain a new game begins on.
+inline bool CanStandOn(const WorldMap& map, int cell) {
+  if (cell < 1 || cell > kLastCell) return false;
+  return cell == kStartCell || CanBeEntered(map[cell]);
+}
+
 struct ViewOffsets {
   int x = 0;
   int y = 0;
