@@ -1,6 +1,7 @@
 // The program's entry: the one place that wires the command line, the window, its host and the
 // game together. It runs the game on its own thread and returns the game's exit status.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "machine/drawing_host.h"
 #include "hosting/pacing.h"
 #include "platform/posix/process_start.h"
+#include "platform/sdl/place_file.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
@@ -24,6 +26,26 @@ constexpr int kNoWindowStatus = 1;
 int PrintText(const std::string& text) {
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return 1;
   return 0;
+}
+
+// The file that keeps the explorer's place, with the place the last run kept; none with
+// --no-save, which touches no file, or where there is no folder for it (said once).
+std::unique_ptr<korvela::PlaceFile> OpenPlaceFile(const korvela::Options& options,
+                                                  std::optional<int>& kept) {
+  if (!options.keep_place) return nullptr;
+  std::string error;
+  const std::string folder = korvela::PlaceFile::DataFolder(error);
+  if (folder.empty()) {
+    std::fprintf(stderr,
+                 "korvela: no folder to keep the explorer's place in: %s; the game plays on "
+                 "without keeping it\n",
+                 korvela::QuotedText(error).c_str());
+    return nullptr;
+  }
+  auto file = std::make_unique<korvela::PlaceFile>(
+      folder, korvela::QuotedText(folder + korvela::PlaceFile::kFileName));
+  kept = file->Read(korvela::CanContinueAt);
+  return file;
 }
 
 int RunProgram(const korvela::Options& options) {
@@ -46,6 +68,10 @@ int RunProgram(const korvela::Options& options) {
   // its passes run back to back, as the benchmarks of the passes measure them.
   korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced,
                         window.trace());
+  // Its writer starts here, before the window's thread lets the ending signals in.
+  std::optional<int> kept;
+  const std::unique_ptr<korvela::PlaceFile> place_file = OpenPlaceFile(options, kept);
+  host.KeepPlacesIn(place_file.get(), kept);
   std::thread game([&host] {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });
@@ -56,6 +82,8 @@ int RunProgram(const korvela::Options& options) {
   korvela::TakeEndingSignalsOnThisThread();
   window.Run(host, korvela::EndingSignalCame);
   game.join();
+  // However the game ended, its last step is kept before the program goes.
+  if (place_file) place_file->Finish();
   return host.exit_status();
 }
 

@@ -127,6 +127,21 @@ TEST(OptionsTest, HelpListsEveryOptionOnStandardOutput) {
   }
 }
 
+TEST(OptionsTest, NoSaveKeepsNoPlaceAndTheHelpSaysWhereThePlaceIsKept) {
+  EXPECT_TRUE(ParseCommandLine(Args({})).options.keep_place);
+  const CommandLine line = ParseCommandLine(Args({"--scale", "2", "--no-save", "--unpaced"}));
+  ASSERT_EQ(line.action, CommandAction::kRun);
+  EXPECT_FALSE(line.options.keep_place);
+  EXPECT_EQ(line.options.scale, 2);
+  EXPECT_EQ(ParseCommandLine(Args({"--no-save=1"})).text,
+            "korvela: --no-save takes no value (try 'korvela --help')\n");
+  const std::string help = HelpText();
+  for (const char* words : {"--no-save", "\"Continue a game\"", "korvela/place.txt",
+                            "$XDG_DATA_HOME", "~/.local/share", "%APPDATA%"}) {
+    EXPECT_NE(help.find(words), std::string::npos) << words;
+  }
+}
+
 TEST(OptionsTest, VersionIsTheProjectVersion) {
   for (const auto& args : {Args({"--version"}), Args({"--fullscreen", "--version", "--bogus"})}) {
     const CommandLine line = ParseCommandLine(args);

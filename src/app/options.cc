@@ -55,6 +55,8 @@ bool HelpAsked(std::span<const std::string_view> args) {
 
 }  // namespace
 
+std::string QuotedText(std::string_view text) { return Quoted(text); }
+
 std::string VersionText() { return std::string("korvela ") + kKorvelaVersion + "\n"; }
 
 std::string HelpText() {
@@ -67,10 +69,15 @@ std::string HelpText() {
          "                 to 8 (default 1); where the display is smaller, the largest\n"
          "                 scale that fits\n"
          "  --unpaced      run the game's passes back to back, keeping a core busy\n"
+         "  --no-save      neither read nor write the explorer's kept place, so that\n"
+         "                 \"Continue a game\" does nothing\n"
          "  -h, --help     print this help and exit\n"
          "  --version      print the version and exit\n"
          "\n"
          "Of --fullscreen and --window, the one given last wins.\n"
+         "\"Continue a game\" goes back to where the explorer last stood; with nothing kept\n"
+         "it does nothing. The place is kept in korvela/place.txt in $XDG_DATA_HOME\n"
+         "(~/.local/share without it), or in %APPDATA% on Windows.\n"
          "Exit status: 0 when the game ends in order or its window is closed, 9 when the\n"
          "error report is answered No, 1 when the window cannot be opened, 2 for a command\n"
          "line the game does not understand.\n";
@@ -99,7 +106,8 @@ CommandLine ReadInOrder(std::span<const std::string_view> args) {
       value = arg.substr(equals + 1);
     }
     const bool is_flag = name == "-h" || name == "--help" || name == "--version" ||
-                         name == "--fullscreen" || name == "--window" || name == "--unpaced";
+                         name == "--fullscreen" || name == "--window" || name == "--unpaced" ||
+                         name == "--no-save";
     if (is_flag && value) return Error(std::string(name) + " takes no value");
 
     if (name == "-h" || name == "--help") {
@@ -118,6 +126,8 @@ CommandLine ReadInOrder(std::span<const std::string_view> args) {
       result.options.fullscreen = false;
     } else if (name == "--unpaced") {
       result.options.paced = false;
+    } else if (name == "--no-save") {
+      result.options.keep_place = false;
     } else if (name == "--scale") {
       if (!value) {
         if (i + 1 == args.size()) return Error("--scale needs a number from 1 to 8");

@@ -22,6 +22,9 @@ struct Options {
   int scale = 1;
   // --unpaced clears it: the game's passes then run back to back.
   bool paced = true;
+  // --no-save clears it: the explorer's place is then neither read nor written, and no file or
+  // folder is touched.
+  bool keep_place = true;
 };
 
 enum class CommandAction {
@@ -46,6 +49,10 @@ struct CommandLine {
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 // The same for main's own arguments (argv[0] is the program's name and is skipped).
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// Text from outside (an argument, a path, a library's message) as a line shows it: in single
+// quotes, printable ASCII as it stands and every other byte as \xNN.
+std::string QuotedText(std::string_view text);
 
 // "korvela X.Y.Z" and a line break.
 std::string VersionText();

@@ -28,6 +28,10 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
     pass_checkpoints_ = std::min<uint64_t>(checkpoints - checkpoints_at_poll_,
                                            std::numeric_limits<int>::max());
     checkpoints_at_poll_ = checkpoints;
+    // A screen cleared since the last poll began a new screen of the game (exploration straight
+    // from the title menu), whose passes are nothing like the last ones.
+    if (fills_at_poll_ && picture.fills() != *fills_at_poll_) pacer_.NewScreen();
+    fills_at_poll_ = picture.fills();
     // The pass that ended is timed, and the keys whose pass it was are counted.
     if (paced) {
       pacer_.AtPoll(platform_.Now(), keys_.TakeCount());

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "hosting/key_input.h"
 #include "hosting/pacing.h"
@@ -88,6 +89,9 @@ class PacedLoop {
   // that poll. A new game has changed it: no count is this one.
   bool pass_changed_ = true;
   uint64_t changes_at_poll_ = std::numeric_limits<uint64_t>::max();
+  // The picture's count of fills at the last poll; none before the first, whose screen is the
+  // one start-up cleared.
+  std::optional<uint64_t> fills_at_poll_;
   // The checkpoints of the last pass, from poll to poll, and the count at its poll.
   uint64_t pass_checkpoints_ = 0;
   uint64_t checkpoints_at_poll_ = 0;

@@ -68,8 +68,7 @@ Pacer::Look Pacer::At(PaceTime now, const CopySchedule& schedule, Keys keys, boo
   if (call == ServiceCall::kWait) {
     // A wait's time is not the time of a pass. The first poll after it begins the first pass
     // after it, the second ends that pass.
-    last_poll_ = PaceTime{-1};
-    polls_after_wait_ = 2;
+    DrawNextPassAtOnce();
   }
 
   Look look;

@@ -102,6 +102,12 @@ class Pacer {
     if (polls_after_wait_ > 0) --polls_after_wait_;
   }
   void AtPoll(PaceTime now, uint64_t keys_taken);
+  // Before the poll that follows a new screen of the game (a phase begun on a cleared screen):
+  // the passes before it tell nothing of the passes to come, so its first pass is drawn at once,
+  // as what a wait's end leads to, and timed.
+  void NewScreen() {
+    if (polls_after_wait_ == 0) DrawNextPassAtOnce();
+  }
 
   struct Look {
     // Hand over a copy now: its time has come and the game has not given one for it.
@@ -167,6 +173,11 @@ class Pacer {
   // Polls to run to after a wait: what the wait's end leads to is drawn at once, as a key's step
   // is, up to the end of the first pass after it.
   int polls_after_wait_ = 0;
+  // The first poll from here begins a pass that is drawn at once, the second ends it.
+  void DrawNextPassAtOnce() {
+    last_poll_ = PaceTime{-1};
+    polls_after_wait_ = 2;
+  }
 
   // The game's running time between the last two polls, with the rests left out.
   PaceTime pass_{0};

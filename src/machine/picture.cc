@@ -182,7 +182,10 @@ bool Picture::Put(int x, int y, uint8_t color) {
   return true;
 }
 
-void Picture::Fill(int color) { FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, color); }
+void Picture::Fill(int color) {
+  ++fills_;
+  FilledBox(0, 0, kScreenWidth - 1, kScreenHeight - 1, color);
+}
 
 void Picture::Dot(int x, int y, int color) {
   if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) TouchRow(y, x, x);

@@ -101,6 +101,9 @@ class Picture {
   // How many times the picture has changed so far: a pass that leaves it as it found it changes
   // nothing.
   uint64_t changes() const { return changes_; }
+  // How many times the whole picture has been filled: a cleared screen begins a new screen of
+  // the game.
+  uint64_t fills() const { return fills_; }
   // The pixels from (x1, y1) to (x2, y2) (on the screen, in order) include all that a caller
   // changed which keeps its own account of what it drew there (the text grid's glyphs).
   void MarkChanged(int x1, int y1, int x2, int y2);
@@ -173,6 +176,7 @@ class Picture {
   PixelArray pixels_{};
   RowSet changed_rows_ = RowSet::All();
   uint64_t changes_ = 0;
+  uint64_t fills_ = 0;
   std::array<uint32_t, kBands> band_versions_{};
   std::array<uint64_t, kBlockColumns * kBlockRows> block_changes_{};
 

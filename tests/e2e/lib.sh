@@ -25,6 +25,10 @@ picture_rounds=${E2E_PICTURE_ROUNDS:-1}
 end_grace_ms=${E2E_END_GRACE_MS:-0}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvela-e2e.XXXXXX")
+# The game keeps the explorer's place in the player's data folder: every program run here has a
+# home of its own, so none reads or writes the real player's.
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$XDG_DATA_HOME"
 xvfb_pid=""
 game_pid=""
 game_window=""

@@ -15,6 +15,8 @@ source "$here/checks_pacing.sh"
 source "$here/checks_options.sh"
 # shellcheck source=checks_outside.sh
 source "$here/checks_outside.sh"
+# shellcheck source=checks_place.sh
+source "$here/checks_place.sh"
 
 check=${1:?which check}
 declare -F "check_$check" >/dev/null || fail "no check called $check"

@@ -18,6 +18,7 @@
 #include "hosting/trace.h"
 #include "hosting/wakeup.h"
 #include "machine/host.h"
+#include "platform/sdl/place_file.h"
 
 namespace korvela {
 
@@ -36,6 +37,18 @@ class SdlHost : public Host, private PacedLoop::Platform {
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
   // The game thread's whole life: the game, then word to the main thread that it has ended.
   void RunGameThread(const HostedGame& game);
+  // Only notes the cell for the place file's writer.
+  void KeepPlace(int cell) override {
+    if (place_file_ != nullptr) place_file_->Keep(cell);
+  }
+  std::optional<int> KeptPlace() override { return kept_place_; }
+
+  // Before the game thread starts: the file that keeps the explorer's place, and the place it
+  // kept from the last run. With none, nothing is kept.
+  void KeepPlacesIn(PlaceFile* file, std::optional<int> kept) {
+    place_file_ = file;
+    kept_place_ = kept;
+  }
 
   // Main thread.
   // The window's keys go in here.
@@ -91,6 +104,9 @@ class SdlHost : public Host, private PacedLoop::Platform {
   // The event types by which the game thread wakes the window: a report to show, the game ended.
   Uint32 report_event_ = 0;
   Uint32 end_event_ = 0;
+
+  PlaceFile* place_file_ = nullptr;
+  std::optional<int> kept_place_;
 
   std::mutex report_mutex_;
   std::condition_variable report_answered_;
