@@ -229,6 +229,36 @@ TEST_F(PacedLoopTest, AStillPictureIsLookedAtAgainAfterEachRest) {
   EXPECT_EQ(platform.log.at(3), "copy 383000");
 }
 
+// Exploration straight from the title menu: the menu's short passes tell nothing of a map pass.
+// After a screen clear the first pass is drawn at once, as after a wait, and the pass after it
+// is paced again; with no clear the same pass rests until the run-up.
+TEST_F(PacedLoopTest, AClearedScreensFirstPassIsDrawnAtOnce) {
+  for (const bool cleared : {true, false}) {
+    Loop();
+    Poll(milliseconds(10));
+    Draw(milliseconds(100));
+    Poll(us(132960));
+    // The pass that ends at the next poll changes the picture, by a clear or by a dot.
+    if (cleared) {
+      picture.Fill(0);
+    } else {
+      picture.Dot(5, 5, picture.At(5, 5) ^ 1);
+    }
+    const auto rested = [this] {
+      return std::any_of(platform.log.begin(), platform.log.end(),
+                         [](const std::string& line) { return line.starts_with("rest "); });
+    };
+    platform.log.clear();
+    Poll(us(132970));
+    Draw(us(134000));
+    EXPECT_EQ(rested(), !cleared) << (cleared ? "cleared" : "not cleared");
+    if (!cleared) continue;
+    Poll(us(135000));
+    Draw(us(136000));
+    EXPECT_TRUE(rested());
+  }
+}
+
 TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {
   Loop();
   platform.now = milliseconds(100);
