@@ -5,5 +5,6 @@
 
 int main() {
   korvela::WebHost host;
+  host.KeepPlaces(korvela::CanContinueAt);
   return host.Run([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
 }

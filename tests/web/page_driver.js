@@ -160,6 +160,9 @@ class Game {
     this.trace = [];
     this.typed = [];  // {code, token}, in the order typed
     this.errors = [];
+    this.console = [];  // the page's other console lines, such as the game's standard error
+    // Tokens the headless game starts with: the place the page's storage kept, for instance.
+    this.renderStart = [];
   }
 
   // `setting` may give the browser context's options (a phone's screen and touch) and a script
@@ -171,7 +174,11 @@ class Game {
     this.page = await this.context.newPage();
     this.page.on('console', (message) => {
       const text = message.text();
-      if (text.startsWith('trace: ')) this.trace.push(text.slice(7));
+      if (text.startsWith('trace: ')) {
+        this.trace.push(text.slice(7));
+      } else {
+        this.console.push(text);
+      }
     });
     this.page.on('pageerror', (error) => this.errors.push(error.message));
     await this.page.goto(this.url + '?trace');
@@ -193,6 +200,14 @@ class Game {
     this.cdp = this.cdp || await this.context.newCDPSession(this.page);
     return this.cdp.send('Input.dispatchTouchEvent',
                          { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+  }
+
+  // Loads the page again, as a player coming back does: a new game, with a trace of its own.
+  async reload() {
+    this.trace = [];
+    this.typed = [];
+    await this.page.reload();
+    await this.waitFor(() => this.copies().length > 0, 'a first copy on the canvas');
   }
 
   // Polls until `ready` holds, for up to `ms`.
@@ -267,7 +282,7 @@ class Game {
   // checkpoint `copy`, each at the checkpoint where the page's game first saw it, and ends at
   // that copy. The keys are the ones this check typed, matched in order with the trace.
   replayTokens(copy) {
-    const tokens = [];
+    const tokens = [...this.renderStart];
     let typedAt = 0;
     let held = null;
     for (const press of this.presses()) {

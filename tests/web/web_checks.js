@@ -21,6 +21,15 @@ const [pageDir, render, map, workDir, ...only] =
     process.argv.slice(2).filter((arg) => arg !== engineArgument);
 const note = (text) => console.log('  - ' + text);
 
+// Enter on "Continue a game" with no place to go back to: the menu goes on, and the Down after
+// it moves the highlight to "Exit this game".
+async function expectMenuStays(game) {
+  await sleep(kSettleMs);
+  await game.type(['ArrowDown', 'Enter', 'ArrowDown']);
+  await sleep(kSettleMs);
+  game.expectSeenBefore(await game.expectPicture('menu_stays'));
+}
+
 const checks = {
   async title_menu(game) {
     if ((await game.page.title()) !== 'Untitled') fail('the page is not titled "Untitled"');
@@ -194,6 +203,60 @@ const checks = {
       await game.type([key], 10);
       await game.expectPicture(`walking_${game.presses().length - from}`);
     }
+  },
+
+  async continue_after_reload(game) {
+    // Three steps east and two south of the start, all on grassland: 1798 + 3 + 2 x 98.
+    await startExploring(game);
+    await walk(game, ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown']);
+    const stored = () => game.page.evaluate(() => localStorage.getItem('korvela.place'));
+    if ((await stored()) !== 'korvela place 1\ncell 1997\n') {
+      fail(`the page's storage holds ${JSON.stringify(await stored())}`);
+    }
+    // What the storage holds as the page goes away is the place again, whatever it held before.
+    await game.page.evaluate(() => localStorage.setItem('korvela.place', 'spoilt'));
+    await game.reload();
+    if ((await stored()) !== 'korvela place 1\ncell 1997\n') fail('pagehide kept no place');
+    game.renderStart = ['kept:1997'];
+    await sleep(kSettleMs);
+    await game.type(['ArrowDown', 'Enter']);
+    await sleep(kSettleMs);
+    game.expectSeenBefore(await game.expectPicture('continued'));
+    await walk(game, ['ArrowLeft']);
+    game.expectSeenBefore(await game.expectPicture('continued_step'));
+    if ((await stored()) !== 'korvela place 1\ncell 1996\n') fail('the step was not kept');
+    note('walked, reloaded, continued at cell 1997 exactly; a step on is kept at once');
+  },
+
+  async continue_in_a_fresh_context(game) {
+    // Nothing kept: Enter on "Continue a game" does nothing, and the menu stays as it is.
+    await expectMenuStays(game);
+  },
+
+  async damaged_storage(game) {
+    // A kept text that is no place (the start's neighbour, a mountain): one line on the console,
+    // and Continue does nothing; the first step that stands replaces it.
+    await expectMenuStays(game);
+    const lines = game.console.filter((line) => line.includes('place'));
+    if (lines.length !== 1) fail(`the console has ${lines.length} lines about the place`);
+    await game.type(['ArrowUp', 'ArrowUp', 'Enter']);
+    await sleep(kSettleMs);
+    await game.type(['Space']);
+    await sleep(kSettleMs);
+    await walk(game, ['ArrowRight']);
+    const stored = await game.page.evaluate(() => localStorage.getItem('korvela.place'));
+    if (stored !== 'korvela place 1\ncell 1799\n') fail(`the storage holds ${JSON.stringify(stored)}`);
+    note(`one line: ${lines[0]}`);
+  },
+
+  async storage_refused(game) {
+    // Storage that throws at every touch, as in a private window or with storage turned off:
+    // the game plays on, pixel for pixel, and keeps nothing.
+    await startExploring(game);
+    await walk(game, ['ArrowRight', 'ArrowRight']);
+    game.expectSeenBefore(await game.expectPicture('walked'));
+    await game.reload();
+    await expectMenuStays(game);
   },
 
   async history_ended_by_shift_then_a_gate(game) {
@@ -1035,8 +1098,22 @@ async function deploy(game, order) {
 // The checks that need a browser context or a page of their own.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
                  isMobile: true };
+// Storage that refuses: reading it at all throws.
+function refusedStorage() {
+  Object.defineProperty(window, 'localStorage', {
+    get() { throw new DOMException('storage is turned off', 'SecurityError'); },
+  });
+}
+// A kept text that is no place: the mountain west of the start.
+function damagedStorage() {
+  if (sessionStorage.getItem('damaged')) return;
+  sessionStorage.setItem('damaged', '1');
+  localStorage.setItem('korvela.place', 'korvela place 1\ncell 1797\n');
+}
 const settings = {
   touch_phone: { context: kPhone },
+  storage_refused: { init: refusedStorage },
+  damaged_storage: { init: damagedStorage },
   gamepad: { init: fakeGamepad },
   gamepad_report: { init: fakeGamepad },
   gamepad_end: { init: fakeGamepad },

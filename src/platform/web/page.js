@@ -28,6 +28,7 @@ Module.korvelaPage = (function () {
   let running = false;  // the game has started and not yet ended
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
+  let keptPlace = null; // the explorer's place as the game last gave it
   const rests = Module.korvelaRests(window);
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
@@ -305,6 +306,20 @@ Module.korvelaPage = (function () {
   dialog.addEventListener('close', () => finish(kClosed));
   document.getElementById('new-game').addEventListener('click', () => location.reload());
 
+  // The explorer's place, under one key of the page's storage. Storage may be missing or refuse
+  // (a private window, a full quota, storage turned off): the game then keeps nothing and plays
+  // on. The place goes in at every step that stands, and again as the page goes away.
+  const kPlaceKey = 'korvela.place';
+  function storePlace() {
+    if (keptPlace === null) return;
+    try {
+      localStorage.setItem(kPlaceKey, keptPlace);
+    } catch (error) {
+      // Nothing is kept; the game goes on.
+    }
+  }
+  addEventListener('pagehide', storePlace);
+
   return {
     // The game has started: the page's keys go to it from now on. Returns whether the page
     // was asked for the trace.
@@ -344,6 +359,18 @@ Module.korvelaPage = (function () {
       ending.hidden = false;
       fit();
       document.getElementById('new-game').focus();
+    },
+    // The place the last visit kept, or null.
+    keptPlace() {
+      try {
+        return localStorage.getItem(kPlaceKey);
+      } catch (error) {
+        return null;
+      }
+    },
+    keepPlace(text) {
+      keptPlace = text;
+      storePlace();
     },
     // For the page's tests: the checkpoint of the copy the canvas shows.
     lastCopy() {

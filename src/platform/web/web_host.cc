@@ -4,6 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <string>
 
 #include "hosting/pixel_conversion.h"
@@ -20,6 +21,18 @@ EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
             { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status); });
 EM_JS(void, korvela_page_trace, (const char* line), { console.log(UTF8ToString(line)); });
+// The place kept in the page's storage into `buffer`: its length in bytes, or -1 for none. A text
+// longer than the buffer gives the buffer's size.
+EM_JS(int, korvela_page_kept_place, (char* buffer, int size), {
+  const text = Module.korvelaPage.keptPlace();
+  if (text === null) return -1;
+  const length = lengthBytesUTF8(text);
+  if (length >= size) return size;
+  stringToUTF8(text, buffer, size);
+  return length;
+});
+EM_JS(void, korvela_page_keep_place, (const char* text),
+      { Module.korvelaPage.keepPlace(UTF8ToString(text)); });
 // Tells the page that the game has started; whether the page asks for the trace.
 EM_JS(int, korvela_page_started, (), { return Module.korvelaPage.started() ? 1 : 0; });
 
@@ -84,6 +97,20 @@ int WebHost::Run(const HostedGame& game) {
     korvela_page_trace(text.c_str());
   });
   trace_.SetKeyNote([this] { return " at " + std::to_string(SeenAt()); });
+  if (can_continue_ != nullptr) {
+    // One byte more than a kept place may have tells a text that is too large.
+    std::string text(kKeptPlaceMaxBytes + 1, '\0');
+    const int length = korvela_page_kept_place(text.data(), static_cast<int>(text.size()));
+    if (length >= 0) {
+      text.resize(static_cast<size_t>(length));
+      kept_place_ = ReadKeptPlace(text, can_continue_);
+      if (!kept_place_) {
+        std::fprintf(stderr,
+                     "korvela: the page's storage holds no place the explorer can go back to; "
+                     "\"Continue a game\" does nothing, and the next step replaces it\n");
+      }
+    }
+  }
   const int status = RunHostedGame(game, *this);
   trace_.Line(PageMilliseconds(emscripten_get_now()), "ended " + std::to_string(status));
   korvela_page_ended(status);
@@ -105,6 +132,10 @@ int WebHost::Look(Picture& picture, ServiceCall call) {
   }
   in_checkpoint_ = false;
   return next_look;
+}
+
+void WebHost::KeepPlace(int cell) {
+  if (can_continue_ != nullptr) korvela_page_keep_place(KeptPlaceText(cell).c_str());
 }
 
 void WebHost::GameEnded(Picture& last_picture) noexcept {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosting/kept_place.h"
 #include "hosting/key_input.h"
 #include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
@@ -34,6 +35,12 @@ class WebHost : public Host, private PacedLoop::Platform {
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
   // The canvas keeps the picture of the moment the game ended.
   void GameEnded(Picture& last_picture) noexcept override;
+  // The page keeps the explorer's place in its storage, at every step that stands (and again as
+  // the page goes away); without storage, or where it refuses, nothing is kept and play goes on.
+  void KeepPlace(int cell) override;
+  std::optional<int> KeptPlace() override { return kept_place_; }
+  // Before Run: keep places, reading the one kept by the last visit, checked by `can_continue`.
+  void KeepPlaces(PlaceCheck can_continue) { can_continue_ = can_continue; }
 
   // From the page's listeners, which run only while the game yields. `time` is the event's
   // time on the page's clock.
@@ -80,6 +87,8 @@ class WebHost : public Host, private PacedLoop::Platform {
   ShownPicture shown_;
   std::vector<uint32_t> rgba_;
   bool in_checkpoint_ = false;
+  PlaceCheck can_continue_ = nullptr;
+  std::optional<int> kept_place_;
 };
 
 }  // namespace korvela
