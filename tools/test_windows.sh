@@ -14,7 +14,7 @@ windows=$root/build-windows
 checks=("$@")
 if ((${#checks[@]} == 0)); then
   checks=(exe version window picture look_passes unpaced keys repeat_x_on exit_prompt close_window
-    taskkill error_box flood fullscreen scale start_fullscreen)
+    taskkill error_box flood fullscreen scale start_fullscreen continue_windows)
 fi
 
 "$root/tools/install_packages.sh" wine wine64 icoutils unzip binutils-mingw-w64-x86-64 \

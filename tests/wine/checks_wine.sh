@@ -207,3 +207,12 @@ check_look_passes() {
   wait_for_end 1000
   expect_status 0
 }
+
+# The kept place in %APPDATA%\korvela\ of the prefix: walk, close the window, start again and
+# Continue, which shows exploration at the walk's last cell exactly (tests/e2e/checks_place.sh).
+check_continue_windows() {
+  check_continue
+  [[ $(place_file) == */AppData/Roaming/korvela/place.txt ]] ||
+    fail "the place was kept in $(place_file), not in %APPDATA%\\korvela\\"
+  note "kept in %APPDATA%\\korvela\\place.txt"
+}

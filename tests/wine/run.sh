@@ -23,6 +23,8 @@ source "$here/../e2e/checks_play.sh"
 source "$here/../e2e/checks_options.sh"
 # shellcheck source=../e2e/checks_pacing.sh
 source "$here/../e2e/checks_pacing.sh"
+# shellcheck source=../e2e/checks_place.sh
+source "$here/../e2e/checks_place.sh"
 # shellcheck source=checks_wine.sh
 source "$here/checks_wine.sh"
 
