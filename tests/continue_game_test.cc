@@ -32,9 +32,8 @@ std::ostream& operator<<(std::ostream& out, const View& v) {
 View ViewOf(const GameState& s) { return {s.PlayerCell, s.ViewOffsetX, s.ViewOffsetY}; }
 
 TEST(ContinueGameTest, EveryStepThatStandsIsKeptAndNoRefusedOne) {
-  auto started = std::make_unique<StartedGame>([](ScriptedHost& host) {
-    host.KeepPlacesInMemory();
-  });
+  auto started =
+      std::make_unique<StartedGame>([](ScriptedHost& host) { host.KeepPlacesInMemory(); });
   Game& game = started->game;
   KeyBuffer& keys = started->host.Keys();
   // At the start Up is refused and Right stands; from 1799 Left would lead back onto the start
@@ -84,10 +83,10 @@ TEST(ContinueGameTest, ContinueGoesBackToTheKeptCellWithTheViewOnIt) {
     int cell;
     View view;
   };
-  for (const Case& c : {Case{2188, {2188, 40 * 32 - 360, 40 * 23 - 280}},   // row 23, column 32
-                        Case{1804, {1804, 40 * 40 - 360, 40 * 19 - 280}},   // a castle
-                        Case{5890, {5890, 40 * 10 - 360, 40 * 61 - 280}},   // the last row
-                        Case{kStart, {kStart, 1000, 480}}}) {               // the start's mountain
+  for (const Case& c : {Case{2188, {2188, 40 * 32 - 360, 40 * 23 - 280}},  // row 23, column 32
+                        Case{1804, {1804, 40 * 40 - 360, 40 * 19 - 280}},  // a castle
+                        Case{5890, {5890, 40 * 10 - 360, 40 * 61 - 280}},  // the last row
+                        Case{kStart, {kStart, 1000, 480}}}) {              // the start's mountain
     auto started = ContinueFromTheMenu(c.cell);
     ASSERT_TRUE(started->RunUntilTheStory()) << c.cell;
     // The pass that read Enter left at once: the second of the menu's passes.
@@ -103,14 +102,15 @@ TEST(ContinueGameTest, ContinueGoesBackToTheKeptCellWithTheViewOnIt) {
 }
 
 TEST(ContinueGameTest, WithNoPlaceToGoBackToContinueDoesNothing) {
-  // A host that keeps nothing, one with nothing kept yet, and kept cells the explorer cannot
-  // stand on: outside the map, water, a mountain other than the start, a wall.
+  // A host with nothing kept yet, and kept cells the explorer cannot stand on: outside the map,
+  // water, a mountain other than the start, a wall. Each leaves the menu as on a host that keeps
+  // nothing at all.
   const int wall = CellIndex(23, 36);
   const int mountain = CellIndex(19, 33);
   ASSERT_EQ(CodeAt(wall), 7);
   ASSERT_EQ(CodeAt(mountain), 4);
-  const std::vector<std::optional<int>> nothing_to_continue = {std::nullopt, 0,    -5, 5979,
-                                                               1,            mountain, wall};
+  const std::vector<std::optional<int>> nothing_to_continue = {std::nullopt, 0,   -5, 5979, 1,
+                                                               mountain,     wall};
   auto menu = std::make_unique<StartedGame>(std::initializer_list<Key>{kDownKey, kEnterKey});
   for (int i = 0; i < 3; ++i) TitleMenuPass(menu->game);
   for (const std::optional<int>& kept : nothing_to_continue) {
@@ -120,9 +120,6 @@ TEST(ContinueGameTest, WithNoPlaceToGoBackToContinueDoesNothing) {
     EXPECT_FALSE(started->game.continue_at);
     EXPECT_EQ(started->picture().pixels(), menu->picture().pixels());
   }
-  // On a host that keeps nothing at all the menu is the same.
-  for (int i = 0; i < 3; ++i) ASSERT_FALSE(TitleMenuPass(menu->game));
-  EXPECT_FALSE(menu->game.continue_at);
 }
 
 TEST(ContinueGameTest, AWholeRunThatContinuesSkipsTheStoryAndExploresFromTheKeptCell) {

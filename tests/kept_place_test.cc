@@ -1,4 +1,6 @@
 // The kept place's text: what is written, and what a reader makes of every text it may find.
+#include "hosting/kept_place.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "game/game.h"
-#include "hosting/kept_place.h"
 
 namespace korvela {
 namespace {
@@ -79,8 +80,8 @@ TEST(KeptPlaceTest, EveryTextThatIsNoWholeKeptPlaceGivesNone) {
   }
   // Just under and just over what a reader takes.
   const std::string kept = v + "cell 2188\n";
-  std::string padded = kept + "note " + std::string(kKeptPlaceMaxBytes - kept.size() - 6, 'a') +
-                       "\n";
+  std::string padded =
+      kept + "note " + std::string(kKeptPlaceMaxBytes - kept.size() - 6, 'a') + "\n";
   ASSERT_EQ(padded.size(), kKeptPlaceMaxBytes);
   EXPECT_EQ(ReadKeptPlace(padded, CanContinueAt), 2188);
   padded.insert(padded.size() - 1, "a");

@@ -56,9 +56,7 @@ void ScriptedHost::KeepPlace(int cell) {
   if (keeps_places_) kept_place_ = cell;
 }
 
-std::optional<int> ScriptedHost::KeptPlace() {
-  return keeps_places_ ? kept_place_ : std::nullopt;
-}
+std::optional<int> ScriptedHost::KeptPlace() { return keeps_places_ ? kept_place_ : std::nullopt; }
 
 int ScriptedHost::Look(Picture&, ServiceCall call) {
   Advance(call == ServiceCall::kWait);

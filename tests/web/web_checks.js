@@ -245,7 +245,7 @@ const checks = {
     await sleep(kSettleMs);
     await walk(game, ['ArrowRight']);
     const stored = await game.page.evaluate(() => localStorage.getItem('korvela.place'));
-    if (stored !== 'korvela place 1\ncell 1799\n') fail(`the storage holds ${JSON.stringify(stored)}`);
+    if (stored !== 'korvela place 1\ncell 1799\n') fail(`the storage holds ${stored}`);
     note(`one line: ${lines[0]}`);
   },
 

@@ -94,7 +94,8 @@ bool WriteWhole(const std::string& folder, const std::string& text, std::string&
   }
   if (!MoveFileExW(wide_temporary.c_str(), Wide(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = "it cannot be renamed into place (Windows error " + std::to_string(GetLastError()) + ")";
+    error =
+        "it cannot be renamed into place (Windows error " + std::to_string(GetLastError()) + ")";
     _wunlink(wide_temporary.c_str());
     return false;
   }
@@ -243,8 +244,9 @@ PlaceFile::PlaceFile(std::string folder, std::string shown_path)
       shown_path_(std::move(shown_path)),
       shared_(std::make_shared<Shared>()) {
   // The writer holds its own share and its own copies, so it may outlive this object at the end.
-  writer_ = std::thread(
-      [shared = shared_, folder = folder_, shown = shown_path_] { RunWriter(shared, folder, shown); });
+  writer_ = std::thread([shared = shared_, folder = folder_, shown = shown_path_] {
+    RunWriter(shared, folder, shown);
+  });
 }
 
 PlaceFile::~PlaceFile() { Finish(); }

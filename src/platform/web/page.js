@@ -28,7 +28,7 @@ Module.korvelaPage = (function () {
   let running = false;  // the game has started and not yet ended
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
-  let keptPlace = null; // the explorer's place as the game last gave it
+  let place = null;     // the explorer's place as the game last gave it
   const rests = Module.korvelaRests(window);
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
@@ -311,9 +311,9 @@ Module.korvelaPage = (function () {
   // on. The place goes in at every step that stands, and again as the page goes away.
   const kPlaceKey = 'korvela.place';
   function storePlace() {
-    if (keptPlace === null) return;
+    if (place === null) return;
     try {
-      localStorage.setItem(kPlaceKey, keptPlace);
+      localStorage.setItem(kPlaceKey, place);
     } catch (error) {
       // Nothing is kept; the game goes on.
     }
@@ -369,7 +369,7 @@ Module.korvelaPage = (function () {
       }
     },
     keepPlace(text) {
-      keptPlace = text;
+      place = text;
       storePlace();
     },
     // For the page's tests: the checkpoint of the copy the canvas shows.
