@@ -35,10 +35,10 @@ TEST(KeptPlaceTest, EveryTextThatIsNoWholeKeptPlaceGivesNone) {
       {v + "cell -1\n", std::nullopt},
       {v + "cell +2188\n", std::nullopt},
       {v + "cell 99999999999999999999\n", std::nullopt},
+      {v + "cell 2189\n", 2189},
       // Water, a mountain beside the start, a wall.
       {v + "cell 1\n", std::nullopt},
       {v + "cell 1797\n", std::nullopt},
-      {v + "cell 2189\n", 2189},
       {v + "cell 2192\n", std::nullopt},
       // Missing or empty, cut short anywhere, of another version, with leading junk.
       {"", std::nullopt},

@@ -30,6 +30,22 @@ expect_kept() {
 # The number of keys whose pass the window has shown so far, from its trace.
 keys_shown() { grep -oE 'copy after keys [0-9]+' "$trace" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
 
+# In the title menu: Continue, which must leave the menu as it is; then a new game, a step east,
+# and the window closed, which ends the game with status 0.
+continue_in_vain_then_step() {
+  type_keys 20 Down Return
+  sleep 0.3
+  expect_picture menu_stays "Down Enter polls:2"
+  type_keys 20 Up Return
+  sleep 0.3
+  type_keys 20 space
+  sleep 0.2
+  walk Right
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
 # Three steps east and two south of the start stand on grassland: 1798 + 3 + 2 x 98.
 walked_cell=1997
 
@@ -87,22 +103,12 @@ check_damaged_place() {
   mkdir -p "$(dirname "$file")"
   printf 'korvela place 1\ncell 21' >"$file"
   start_game
-  type_keys 20 Down Return
-  sleep 0.3
-  expect_picture menu_stays "Down Enter polls:2"
+  continue_in_vain_then_step
   local lines
   lines=$(grep -c 'place' "$trace")
   [[ $lines == 1 ]] || fail "$lines lines on standard error speak of the place: $(grep place "$trace")"
   grep -F "place.txt" "$trace" | grep -qv '^trace:' || fail "the line does not name the file"
   note "one line: $(grep -F place.txt "$trace" | tr -d '\r')"
-  type_keys 20 Up Return
-  sleep 0.3
-  type_keys 20 space
-  sleep 0.2
-  walk Right
-  close_window
-  wait_for_end 1000
-  expect_status 0
   expect_kept 1799
 }
 
@@ -146,17 +152,7 @@ check_no_save() {
   local stamp
   stamp=$(stat -c '%Y %s' "$file")
   start_game "$KORVELA" --no-save
-  type_keys 20 Down Return
-  sleep 0.3
-  expect_picture menu_stays "Down Enter polls:2"
-  type_keys 20 Up Return
-  sleep 0.3
-  type_keys 20 space
-  sleep 0.2
-  walk Right
-  close_window
-  wait_for_end 1000
-  expect_status 0
+  continue_in_vain_then_step
   [[ $(stat -c '%Y %s' "$file") == "$stamp" ]] || fail "the kept file was written"
   [[ $(ls -A "$(dirname "$file")") == place.txt ]] || fail "the folder holds $(ls -A "$(dirname "$file")")"
   note "with --no-save a kept place is neither gone back to nor written"
