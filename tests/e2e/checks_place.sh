@@ -113,7 +113,7 @@ check_damaged_place() {
 }
 
 # XDG_DATA_HOME naming a plain file: no folder can be made there. One line says so, the game
-# plays, and ends with status 0.
+# plays, and ends with status 0; the same with no HOME either.
 check_place_folder_is_a_file() {
   start_x
   export XDG_DATA_HOME=$work/not-a-folder
@@ -125,6 +125,20 @@ check_place_folder_is_a_file() {
   close_window
   wait_for_end 1000
   expect_status 0
+  expect_one_line_and_plays_on
+  # With neither XDG_DATA_HOME nor HOME there is no folder to name at all.
+  unset XDG_DATA_HOME HOME
+  start_game
+  start_exploring
+  walk Right
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  expect_one_line_and_plays_on
+}
+
+# The run's standard error holds one line besides the trace.
+expect_one_line_and_plays_on() {
   local lines
   lines=$(grep -cv '^trace:' "$trace")
   [[ $lines == 1 ]] || fail "$lines lines on standard error: $(grep -v '^trace:' "$trace")"
