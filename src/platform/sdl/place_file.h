@@ -42,6 +42,8 @@ class PlaceFile {
   // writer ends. A disk that does not answer within a few seconds is left to it.
   void Finish();
 
+  // What the game thread, the writer and the end share: named here for the writer's thread,
+  // which holds a share of its own.
   struct Shared;
 
  private:
