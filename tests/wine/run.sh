@@ -30,6 +30,10 @@ source "$here/checks_wine.sh"
 
 # A wine server left from a run before would still talk to that run's display.
 wineserver -k 2>/dev/null
+# The checks share the prefix, and with it the folder where the game keeps the explorer's place
+# (%APPDATA%\korvela\): each begins with no place kept, as on Linux, where each has a home of its
+# own.
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/korvela
 cleanup_hooks+=(end_wine)
 
 check=${1:?which check}
