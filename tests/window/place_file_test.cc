@@ -130,6 +130,32 @@ TEST_F(PlaceFileTest, TheLastCellKeptIsWrittenWholeByTheEndAndNothingElseStays) 
   EXPECT_EQ(ReadPlace(said), 2188);
 }
 
+TEST_F(PlaceFileTest, TwoGamesAtOnceLeaveOneWholeFileTheLastOnesWrite) {
+  for (int round = 0; round < 20; ++round) {
+    {
+      PlaceFile one(folder_, "one");
+      PlaceFile two(folder_, "two");
+      one.Keep(1799);
+      two.Keep(2188);
+      one.Keep(1800);
+      two.Keep(2189);
+    }
+    const std::string text = ReadFile();
+    EXPECT_TRUE(text == "korvela place 1\ncell 1800\n" || text == "korvela place 1\ncell 2189\n")
+        << text;
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{PlaceFile::kFileName});
+  }
+  // Written last, the second game's place is the one that stays.
+  {
+    PlaceFile one(folder_, "one");
+    one.Keep(1799);
+    one.Finish();
+    PlaceFile two(folder_, "two");
+    two.Keep(2188);
+  }
+  EXPECT_EQ(ReadFile(), "korvela place 1\ncell 2188\n");
+}
+
 TEST_F(PlaceFileTest, AFolderThatCannotBeMadeIsSaidOnceAndNothingMoreIsKept) {
   // The folder's parent is a plain file.
   std::ofstream(root_ / "plain") << "x";
