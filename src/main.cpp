@@ -39,11 +39,10 @@ std::unique_ptr<korvela::PlaceFile> OpenPlaceFile(const korvela::Options& option
     std::fprintf(stderr,
                  "korvela: no folder to keep the explorer's place in: %s; the game plays on "
                  "without keeping it\n",
-                 korvela::QuotedText(error).c_str());
+                 error.c_str());
     return nullptr;
   }
-  auto file = std::make_unique<korvela::PlaceFile>(
-      folder, korvela::QuotedText(folder + korvela::PlaceFile::kFileName));
+  auto file = std::make_unique<korvela::PlaceFile>(folder);
   kept = file->Read(korvela::CanContinueAt);
   return file;
 }

@@ -55,8 +55,6 @@ bool HelpAsked(std::span<const std::string_view> args) {
 
 }  // namespace
 
-std::string QuotedText(std::string_view text) { return Quoted(text); }
-
 std::string VersionText() { return std::string("korvela ") + kKorvelaVersion + "\n"; }
 
 std::string HelpText() {

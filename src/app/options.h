@@ -50,10 +50,6 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args);
 // The same for main's own arguments (argv[0] is the program's name and is skipped).
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 
-// Text from outside (an argument, a path, a library's message) as a line shows it: in single
-// quotes, printable ASCII as it stands and every other byte as \xNN.
-std::string QuotedText(std::string_view text);
-
 // "korvela X.Y.Z" and a line break.
 std::string VersionText();
 std::string HelpText();

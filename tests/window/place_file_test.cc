@@ -51,7 +51,7 @@ class PlaceFileTest : public testing::Test {
     testing::internal::CaptureStderr();
     std::optional<int> cell;
     {
-      PlaceFile file(folder_, "'" + PathOfFile() + "'");
+      PlaceFile file(folder_);
       cell = file.Read(CanContinueAt);
     }
     said = testing::internal::GetCapturedStderr();
@@ -111,7 +111,7 @@ TEST_F(PlaceFileTest, ADirectoryOrAPipeInTheFilesPlaceIsSaidAndNeverWaitedOn) {
 
 TEST_F(PlaceFileTest, TheLastCellKeptIsWrittenWholeByTheEndAndNothingElseStays) {
   {
-    PlaceFile file(folder_, "the file");
+    PlaceFile file(folder_);
     // The first is written at once, the others come within a second of it and wait; the end
     // writes the last of them.
     for (int cell : {1799, 1800, 1801, 1899}) file.Keep(cell);
@@ -122,7 +122,7 @@ TEST_F(PlaceFileTest, TheLastCellKeptIsWrittenWholeByTheEndAndNothingElseStays) 
   // The folder is made again if it went away, and the file replaced whole.
   fs::remove_all(folder_);
   {
-    PlaceFile file(folder_, "the file");
+    PlaceFile file(folder_);
     file.Keep(2188);
   }
   EXPECT_EQ(ReadFile(), "korvela place 1\ncell 2188\n");
@@ -133,8 +133,8 @@ TEST_F(PlaceFileTest, TheLastCellKeptIsWrittenWholeByTheEndAndNothingElseStays) 
 TEST_F(PlaceFileTest, TwoGamesAtOnceLeaveOneWholeFileTheLastOnesWrite) {
   for (int round = 0; round < 20; ++round) {
     {
-      PlaceFile one(folder_, "one");
-      PlaceFile two(folder_, "two");
+      PlaceFile one(folder_);
+      PlaceFile two(folder_);
       one.Keep(1799);
       two.Keep(2188);
       one.Keep(1800);
@@ -147,10 +147,10 @@ TEST_F(PlaceFileTest, TwoGamesAtOnceLeaveOneWholeFileTheLastOnesWrite) {
   }
   // Written last, the second game's place is the one that stays.
   {
-    PlaceFile one(folder_, "one");
+    PlaceFile one(folder_);
     one.Keep(1799);
     one.Finish();
-    PlaceFile two(folder_, "two");
+    PlaceFile two(folder_);
     two.Keep(2188);
   }
   EXPECT_EQ(ReadFile(), "korvela place 1\ncell 2188\n");
@@ -162,12 +162,12 @@ TEST_F(PlaceFileTest, AFolderThatCannotBeMadeIsSaidOnceAndNothingMoreIsKept) {
   folder_ = (root_ / "plain" / "korvela").string() + "/";
   testing::internal::CaptureStderr();
   {
-    PlaceFile file(folder_, "'the folder'");
+    PlaceFile file(folder_);
     file.Keep(1799);
     file.Finish();
   }
   {
-    PlaceFile file(folder_, "'the folder'");
+    PlaceFile file(folder_);
     file.Keep(1799);
     // Given time for a second write, which never comes after the first failed.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -177,7 +177,18 @@ TEST_F(PlaceFileTest, AFolderThatCannotBeMadeIsSaidOnceAndNothingMoreIsKept) {
   const std::string said = testing::internal::GetCapturedStderr();
   // One line for each run.
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
-  EXPECT_NE(said.find("'the folder'"), std::string::npos) << said;
+  EXPECT_NE(said.find("'" + PathOfFile() + "'"), std::string::npos) << said;
+}
+
+TEST_F(PlaceFileTest, ThePathIsWrittenPrintable) {
+  // A folder whose name holds an escape and a line break, as an environment may give it.
+  folder_ = (root_ / "a\x1B[31m\nb").string() + "/korvela/";
+  WriteFile("damaged");
+  std::string said;
+  EXPECT_EQ(ReadPlace(said), std::nullopt);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(said.find('\x1B'), std::string::npos) << said;
+  EXPECT_NE(said.find("a\\x1B[31m\\x0Ab/korvela/place.txt'"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <unistd.h>
 #endif
 
+#include "hosting/outside_text.h"
+
 namespace korvela {
 namespace {
 
@@ -231,7 +233,7 @@ void RunWriter(const std::shared_ptr<PlaceFile::Shared>& shared, const std::stri
 std::string PlaceFile::DataFolder(std::string& error) {
   char* folder = SDL_GetPrefPath("", "korvela");
   if (folder == nullptr) {
-    error = SDL_GetError();
+    error = PrintableText(SDL_GetError());
     return std::string();
   }
   std::string result(folder);
@@ -239,9 +241,11 @@ std::string PlaceFile::DataFolder(std::string& error) {
   return result;
 }
 
-PlaceFile::PlaceFile(std::string folder, std::string shown_path)
+PlaceFile::PlaceFile(std::string folder)
     : folder_(std::move(folder)),
-      shown_path_(std::move(shown_path)),
+      // The path comes from outside (the environment, the system's folders): in the lines on
+      // standard error it stands quoted and printable.
+      shown_path_("'" + PrintableText(folder_ + kFileName) + "'"),
       shared_(std::make_shared<Shared>()) {
   // The writer holds its own share and its own copies, so it may outlive this object at the end.
   writer_ = std::thread([shared = shared_, folder = folder_, shown = shown_path_] {

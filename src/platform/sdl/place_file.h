@@ -19,12 +19,11 @@ class PlaceFile {
 
   // The folder of the game's data, as SDL names it ("$XDG_DATA_HOME/korvela/" or
   // "~/.local/share/korvela/", "%APPDATA%\korvela\"), ending in its separator and made if it was
-  // missing; empty when there is none, and `error` says why.
+  // missing; empty when there is none, and `error` says why (printable, as outside text is).
   static std::string DataFolder(std::string& error);
 
-  // The file in `folder` (which ends in its separator). `shown_path` is its path as a line on
-  // standard error shows it, made safe by the caller. Starts the writer.
-  PlaceFile(std::string folder, std::string shown_path);
+  // The file in `folder` (which ends in its separator). Starts the writer.
+  explicit PlaceFile(std::string folder);
   // Finishes, if that has not been done.
   ~PlaceFile();
   PlaceFile(const PlaceFile&) = delete;
