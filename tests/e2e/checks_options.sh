@@ -123,6 +123,30 @@ check_scale() {
   expect_status 0
 }
 
+# expect_smallest_kept WHAT: the window, 640 x 480 under openbox, resized to 700 x 100 from
+# outside, is drawn at 700 x 480: the program's smallest size holds, and the resize reached it.
+# On X the size goes to the window manager as hints, which keeps the X window to it. Wine hands X
+# no smallest size for a window that can be resized, so the X window does become 700 x 100 there,
+# while the Windows window, which is what a Windows player sees, stays 700 x 480: it is read from
+# the size the program is told it has, in the trace.
+expect_smallest_kept() {
+  local what=$1 x y w h size
+  if ((${#launcher[@]} == 0)); then
+    xprop -id "$game_window" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
+      fail "$what, the window asks for no smallest size"
+  fi
+  xdotool windowsize "$game_window" 700 100 || fail "cannot resize the window"
+  sleep 1
+  size=$(grep ' window resized ' "$trace" | tail -n 1 | sed 's/.* window resized //')
+  [[ $size == "700 x 480" ]] ||
+    fail "$what, resized to 700 x 100 it is drawn at ${size:-no new size}"
+  if ((${#launcher[@]} == 0)); then
+    read -r x y w h < <(window_geometry)
+    [[ "$w x $h" == "700 x 480" ]] || fail "$what, resized to 700 x 100 the window is $w x $h"
+  fi
+  note "$what, resized to 700 x 100 it is drawn at $size"
+}
+
 # --fullscreen starts covering the screen under a window manager; Alt+Enter then gives the
 # window of the scale asked for, and back.
 check_start_fullscreen() {
@@ -135,9 +159,7 @@ check_start_fullscreen() {
   [[ "$x $y $w $h" == "0 0 1280 960" ]] || fail "--fullscreen: the window is $w x $h at ($x, $y)"
   expect_title_doubled "--fullscreen covers the 1280 x 960 screen"
   switch_back_to_window "Alt+Enter after --fullscreen"
-  # Its smallest size goes to the window manager only now, once it is a window.
-  xprop -id "$game_window" WM_NORMAL_HINTS | grep -q 'minimum size: 640 by 480' ||
-    fail "windowed after --fullscreen, the window asks for no smallest size"
+  expect_smallest_kept "windowed after --fullscreen"
   type_keys 20 alt+Return
   sleep 0.5
   read -r x y w h < <(window_geometry)

@@ -275,6 +275,12 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      // The size the picture is drawn for, after the system has kept it to the smallest and
+      // largest: under wine it can differ from the X window's, which wine never limits.
+      if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED && trace_.enabled()) {
+        trace_.Line(SDL_GetTicks64(), "window resized " + std::to_string(event.data1) + " x " +
+                                          std::to_string(event.data2));
+      }
       // Nothing is drawn at a size the renderer cannot take: the size it is brought back to
       // comes as an event of its own.
       if (ShrinkIfTooLarge()) return;
