@@ -51,6 +51,9 @@ int RunProgram(const korvela::Options& options) {
   korvela::SdlWindow window;
   std::string error;
   if (!window.Open({.scale = options.scale,
+                    .scale_given = options.scale_given,
+                    .scaling = options.integer_scaling ? korvela::Scaling::kInteger
+                                                       : korvela::Scaling::kSharp,
                     .fullscreen = options.fullscreen,
                     .largest_scale = korvela::kMaxScale},
                    error)) {

@@ -99,6 +99,11 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
        "unknown option '--g\\xC2\\x9B7m'"},
       {{"x\x7f\x80\x9f\xa0\xff"}, "unexpected argument 'x\\x7F\\x80\\x9F\\xA0\\xFF'"},
       {{"--scale", "\xc3\xa9"}, "--scale takes a whole number from 1 to 8, not '\\xC3\\xA9'"},
+      {{"--scaling"}, "--scaling needs 'sharp' or 'integer'"},
+      {{"--scaling", "smooth"}, "--scaling takes 'sharp' or 'integer', not 'smooth'"},
+      {{"--scaling", "Sharp"}, "--scaling takes 'sharp' or 'integer', not 'Sharp'"},
+      {{"--scaling="}, "--scaling takes 'sharp' or 'integer', not ''"},
+      {{"--scaling", "integer "}, "--scaling takes 'sharp' or 'integer', not 'integer '"},
   };
   for (const BadCase& c : cases) {
     const CommandLine line = ParseCommandLine(c.args);
@@ -106,6 +111,30 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineAndStatusTwo) {
     EXPECT_EQ(line.action, CommandAction::kError);
     EXPECT_EQ(line.status, 2);
     EXPECT_EQ(line.text, "korvela: " + c.message + " (try 'korvela --help')\n");
+  }
+}
+
+TEST(OptionsTest, ScalingIsSharpUnlessIntegerIsAsked) {
+  struct ScalingCase {
+    std::vector<std::string_view> args;
+    bool integer_scaling;
+    bool scale_given;
+  };
+  const ScalingCase cases[] = {
+      {{}, false, false},
+      {{"--scaling", "sharp"}, false, false},
+      {{"--scaling", "integer"}, true, false},
+      {{"--scaling=integer"}, true, false},
+      // The last one given wins, as with --scale.
+      {{"--scaling", "integer", "--scaling=sharp"}, false, false},
+      {{"--scale", "1"}, false, true},
+      {{"--scaling", "integer", "--scale", "2"}, true, true},
+  };
+  for (const ScalingCase& c : cases) {
+    const CommandLine line = ParseCommandLine(c.args);
+    ASSERT_EQ(line.action, CommandAction::kRun) << line.text;
+    EXPECT_EQ(line.options.integer_scaling, c.integer_scaling);
+    EXPECT_EQ(line.options.scale_given, c.scale_given);
   }
 }
 
@@ -120,7 +149,8 @@ TEST(OptionsTest, HelpListsEveryOptionOnStandardOutput) {
     ASSERT_EQ(line.action, CommandAction::kHelp);
     EXPECT_EQ(line.status, 0);
     EXPECT_TRUE(line.text.starts_with("Usage: korvela [OPTION]...\n"));
-    for (const char* option : {"--fullscreen", "--window", "--scale N", "--unpaced", "-h, --help",
+    for (const char* option : {"--fullscreen", "--window", "--scale N", "--scaling MODE", "'sharp'",
+                               "'integer'", "--unpaced", "-h, --help",
                                "--version", "the one given last wins"}) {
       EXPECT_NE(line.text.find(option), std::string::npos) << option;
     }

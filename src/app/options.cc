@@ -66,6 +66,11 @@ std::string HelpText() {
          "  --scale N      open the window at N x 640 by N x 480, N a whole number from 1\n"
          "                 to 8 (default 1); where the display is smaller, the largest\n"
          "                 scale that fits\n"
+         "  --scaling MODE\n"
+         "                 how the picture fills the window and the screen: 'sharp' (the\n"
+         "                 default) as large as 4:3 allows, every pixel the same size and\n"
+         "                 only the edges of the pixels smoothed; 'integer' by whole\n"
+         "                 multiples only, with black bars around it\n"
          "  --unpaced      run the game's passes back to back, keeping a core busy\n"
          "  --no-save      neither read nor write the explorer's kept place, so that\n"
          "                 \"Continue a game\" does nothing\n"
@@ -134,6 +139,16 @@ CommandLine ReadInOrder(std::span<const std::string_view> args) {
       const std::optional<int> scale = ReadScale(*value);
       if (!scale) return Error("--scale takes a whole number from 1 to 8, not " + Quoted(*value));
       result.options.scale = *scale;
+      result.options.scale_given = true;
+    } else if (name == "--scaling") {
+      if (!value) {
+        if (i + 1 == args.size()) return Error("--scaling needs 'sharp' or 'integer'");
+        value = args[++i];
+      }
+      if (*value != "sharp" && *value != "integer") {
+        return Error("--scaling takes 'sharp' or 'integer', not " + Quoted(*value));
+      }
+      result.options.integer_scaling = *value == "integer";
     } else {
       return Error("unknown option " + Quoted(arg));
     }

@@ -20,6 +20,12 @@ struct Options {
   bool fullscreen = false;
   // --scale N: the window opens at scale x 640 by scale x 480.
   int scale = 1;
+  // Whether --scale was given: without it, a display that Windows scales opens the window at
+  // the display's own scaling.
+  bool scale_given = false;
+  // --scaling integer: the picture grows by whole multiples only, with black bars around it;
+  // --scaling sharp, the default, fills the window's 4:3.
+  bool integer_scaling = false;
   // --unpaced clears it: the game's passes then run back to back.
   bool paced = true;
   // --no-save clears it: the explorer's place is then neither read nor written, and no file or

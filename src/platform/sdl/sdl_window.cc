@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -50,21 +51,22 @@ const char* AnswerName(ErrorAnswer answer, int button) {
 SdlWindow::SdlWindow() : trace_(StandardErrorTrace()) {}
 
 SdlWindow::~SdlWindow() {
+  present_.Detach();
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
 bool SdlWindow::Open(const WindowStart& start, std::string& error) {
-  // Whole pixels only: every screen pixel becomes a square block, letterboxed at 4:3.
+  // Textures sample their nearest pixel unless the present asks for blending.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  const int scale = FittingScale(start.scale);
+  const SDL_Point size = StartSize(start);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   // Fullscreen from the start; the window's own size is the one Alt+Enter returns to.
   if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Hidden until the renderer is made: making it may replace the window with another one.
   window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             scale * kScreenWidth, scale * kScreenHeight, flags);
+                             size.x, size.y, flags);
   if (window_ == nullptr) {
     error = SdlError();
     return false;
@@ -86,21 +88,20 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   }
   // Only now: a window the renderer replaced has lost the sizes given to the one before.
   KeepSizeLimits();
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                kScreenWidth, kScreenHeight);
   if (texture_ == nullptr) {
     error = SdlError();
     return false;
   }
+  present_.Attach(renderer_, texture_, start.scaling);
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   SDL_ShowWindow(window_);
   Present(RowSet::All());
   if (trace_.enabled()) {
-    trace_.Line(SDL_GetTicks64(), "window " + std::to_string(scale * kScreenWidth) + " x " +
-                                      std::to_string(scale * kScreenHeight) +
+    trace_.Line(SDL_GetTicks64(), "window " + std::to_string(size.x) + " x " +
+                                      std::to_string(size.y) +
                                       (start.fullscreen ? ", fullscreen" : ""));
   }
   return true;
@@ -117,6 +118,32 @@ int SdlWindow::FittingScale(int scale) {
                "scale %d, %d x %d\n",
                scale, usable.w, usable.h, fitting, fitting * kScreenWidth, fitting * kScreenHeight);
   return fitting;
+}
+
+SDL_Point SdlWindow::StartSize(const WindowStart& start) {
+  const int scale = FittingScale(start.scale);
+  SDL_Point whole{scale * kScreenWidth, scale * kScreenHeight};
+  if (start.scale_given) return whole;
+  double scaling = 1;
+#ifdef _WIN32
+  // Windows says how much it scales the display by its dots per inch, 96 at 100 %; the program
+  // is aware of it (its manifest says so), so its window is not stretched as a bitmap.
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0) scaling = dpi / 96.0;
+#endif
+  if (scaling <= 1) return whole;
+  SDL_Point scaled{static_cast<int>(std::lround(kScreenWidth * scaling)),
+                   static_cast<int>(std::lround(kScreenHeight * scaling))};
+  if (start.scaling == Scaling::kInteger) {
+    // The nearest whole multiple, halves down: at 150 % the window stays at 1 x.
+    const int multiple = static_cast<int>(std::ceil(scaling - 0.5));
+    scaled = {multiple * kScreenWidth, multiple * kScreenHeight};
+  }
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return whole;
+  // A display too small for its own scaling keeps the plain window.
+  if (scaled.x > usable.w || scaled.y > usable.h) return whole;
+  return scaled;
 }
 
 void SdlWindow::SetIcon(const uint8_t* indices, int size) {
@@ -233,7 +260,9 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // A renderer may lose its textures' pixels with its device: the texture takes the whole
-      // copy again, since copies bring only their changed rows.
+      // copy again, since copies bring only their changed rows, and the intermediate picture is
+      // made and filled again.
+      present_.TargetsLost(event.type == SDL_RENDER_DEVICE_RESET);
       Present(RowSet::All());
       return;
     default:
@@ -398,24 +427,11 @@ void SdlWindow::Present(const RowSet& rows) {
     SDL_UpdateTexture(texture_, &band, pixels_.data() + first * kScreenWidth, kPitch);
     count += band.h;
   });
-  Redraw();
+  present_.Show(rows);
   if (trace_.enabled()) trace_.Line(SDL_GetTicks64(), "present " + std::to_string(count) + " rows");
 }
 
-void SdlWindow::Redraw() {
-  // A window smaller than the screen (a window manager that ignores the smallest size, or none)
-  // shows the whole picture smaller, never a part of it at full size.
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  SDL_RenderSetIntegerScale(
-      renderer_, width >= kScreenWidth && height >= kScreenHeight ? SDL_TRUE : SDL_FALSE);
-  // The bars around a letterboxed picture are black.
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
-}
+void SdlWindow::Redraw() { present_.Show(RowSet()); }
 
 uint64_t SdlWindow::EventTime(Uint32 timestamp) {
   const uint64_t now = SDL_GetTicks64();

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "hosting/pacing.h"
+#include "hosting/picture_fit.h"
 #include "hosting/trace.h"
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/window_present.h"
 
 namespace korvela {
 
@@ -19,6 +21,11 @@ namespace korvela {
 struct WindowStart {
   // The window's size in multiples of the screen's 640 x 480.
   int scale = 1;
+  // Without a scale asked for, a display that the system scales (Windows at 150 %, say) opens
+  // the window at the display's own scaling: the scale above is only the default.
+  bool scale_given = true;
+  // How the picture fills the window and the screen.
+  Scaling scaling = Scaling::kSharp;
   // Fullscreen on the whole desktop; Alt+Enter switches to the window and back.
   bool fullscreen = false;
   // The largest window in multiples of the screen, unless a display is larger still.
@@ -83,6 +90,9 @@ class SdlWindow {
 
   // The scale asked for, or the largest one whose window the display's usable area holds.
   static int FittingScale(int scale);
+  // The window's first size: that of the scale asked for or, with none asked for, of the
+  // display's own scaling where the system scales it and the window fits.
+  static SDL_Point StartSize(const WindowStart& start);
   // An event's time on the clock of SDL_GetTicks64.
   static uint64_t EventTime(Uint32 timestamp);
 
@@ -92,6 +102,8 @@ class SdlWindow {
   // The copy on the screen, as the texture takes it: black until the game gives one.
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kPixelCount, 0xFF000000);
   Trace trace_;
+  // The picture's way from its texture to the window.
+  WindowPresent present_{trace_};
   EndAsked end_asked_ = nullptr;
   // The largest window: the largest scale's, or the largest display's if that is larger. Beyond it
   // the renderer's buffers would grow past what it can draw (a window of 32767 x 32767 stops it).
