@@ -92,7 +92,9 @@ no_process_left() {
 }
 
 # Resized to twice its size, the window shows every pixel as a 2 x 2 block; resized to a shape
-# that is not 4:3, the picture keeps its whole-pixel scale and is centred between black bars.
+# that is not 4:3 nor a whole multiple, the picture fills its height, sharp, between black bars;
+# made smaller than the picture (which only a window manager that ignores the window's least
+# size lets happen), it shows the whole picture, shrunk.
 check_resize() {
   start_x 1280x960
   start_game
@@ -110,20 +112,23 @@ check_resize() {
     fail "at 1280 x 960: $result"
   note "1280 x 960 shows each pixel as a 2 x 2 block: $result"
 
-  # 1000 x 700 allows only the scale 1: the picture sits in the middle, the rest is black.
+  # 1000 x 700: the picture is 933 x 700 (4:3 in whole pixels), grown from 2 x, in the middle.
   xdotool windowsize --sync "$game_window" 1000 700 || fail "cannot resize the window"
   sleep 0.3
   read -r x y w h < <(window_geometry)
   [[ "$w x $h" == "1000 x 700" ]] || fail "resized to $w x $h"
-  shots wide 1
-  convert "$work/wide-1.ppm" -crop 640x480+180+110 +repage -depth 8 "ppm:$work/wide-middle.ppm"
-  result=$("$E2E_PIXELS" "$work/title.ppm" "$work/wide-middle.ppm") ||
-    fail "at 1000 x 700 the middle is not the picture: $result"
-  local colours
-  colours=$(convert "$work/wide-1.ppm" -fill black -draw "rectangle 180,110 819,589" \
-    -unique-colors -format "%k" info:)
-  [[ $colours == 1 ]] || fail "the bars around the picture are not all black"
-  note "1000 x 700 letterboxes the picture at scale 1 between black bars"
+  expect_sharp wide "1000 x 700 shows the picture 933 x 700 between black bars" \
+    "$title_tokens" 33,0,933,700
+
+  # 320 x 240: the whole picture at half its size, every row and column of it blended in.
+  xdotool windowsize --sync "$game_window" 320 240 || fail "cannot resize the window"
+  sleep 0.3
+  read -r x y w h < <(window_geometry)
+  if [[ "$w x $h" == "320 x 240" ]]; then
+    expect_sharp small "320 x 240 shows the whole picture, shrunk" "$title_tokens" 0,0,320,240
+  else
+    note "the window refused 320 x 240 and is $w x $h"
+  fi
   close_window
   wait_for_end 1000
   expect_status 0
@@ -174,6 +179,74 @@ expect_title_doubled() {
   result=$("$E2E_PIXELS" "$work/title.ppm" --scale 2 "$work"/full-[1-3].ppm) ||
     fail "$what: $result"
   note "$what: $result"
+}
+
+# expect_sharp NAME WHAT "TOKENS" X,Y,W,H: the window shows the headless picture of TOKENS at the
+# rectangle X,Y,W,H of its area, as sharp scaling shows it (e2e_sharp), with black around it, in
+# one of three screenshots.
+expect_sharp() {
+  local name=$1 what=$2 tokens=$3 rect=$4 result i
+  # shellcheck disable=SC2086  # the tokens are words
+  render "$name-expected" $tokens
+  shots "$name" 3
+  for i in 1 2 3; do
+    if result=$("$E2E_SHARP" "$work/$name-expected.ppm" "$work/$name-$i.ppm" "$rect"); then
+      note "$what: $result"
+      return 0
+    fi
+  done
+  fail "$what: $result"
+}
+
+# Fullscreen on a 1366 x 768 laptop the picture fills the height, 1024 x 768, with even sharp
+# pixels, rows changed later included, and a still picture presents nothing; --scaling integer
+# keeps today's 640 x 480 in the middle, with black bars all round.
+check_sharp() {
+  start_x 1366x768
+  start_window_manager
+  start_game "$KORVELA" --fullscreen
+  sleep 0.3
+  local x y w h
+  read -r x y w h < <(window_geometry)
+  [[ "$x $y $w $h" == "0 0 1366 768" ]] || fail "fullscreen is $w x $h at ($x, $y)"
+  grep -q 'picture 1024 x 768 at 171, 0, sharp 2 x$' "$trace" ||
+    fail "the trace shows no sharp picture of 1024 x 768: $(grep ' picture ' "$trace")"
+  expect_sharp laptop "fullscreen 1366 x 768" "$title_tokens" 171,0,1024,768
+  local before after
+  before=$(trace_count ' present [0-9]+ rows')
+  sleep 2
+  after=$(trace_count ' present [0-9]+ rows')
+  ((after == before)) || fail "the still title menu presented $((after - before)) times in 2 s"
+  # Down changes the rows of two items only: the rest of the intermediate picture stays.
+  type_keys 20 Down
+  sleep 0.3
+  expect_sharp laptop-moved "the highlight moved down" "Down polls:2" 171,0,1024,768
+  close_window
+  wait_for_end 1000
+  expect_status 0
+
+  start_game "$KORVELA" --fullscreen --scaling integer
+  sleep 0.3
+  read -r x y w h < <(window_geometry)
+  [[ "$x $y $w $h" == "0 0 1366 768" ]] || fail "fullscreen is $w x $h at ($x, $y)"
+  grep -q 'picture 640 x 480 at 363, 144, whole 1 x$' "$trace" ||
+    fail "the trace shows no whole picture of 640 x 480: $(grep ' picture ' "$trace")"
+  render title "$title_tokens"
+  shots integer 3
+  local i result colours
+  for i in 1 2 3; do
+    convert "$work/integer-$i.ppm" -crop 640x480+363+144 +repage -depth 8 \
+      "ppm:$work/integer-middle-$i.ppm"
+  done
+  result=$("$E2E_PIXELS" "$work/title.ppm" "$work"/integer-middle-[1-3].ppm) ||
+    fail "--scaling integer at 1366 x 768: the middle is not the picture: $result"
+  colours=$(convert "$work/integer-1.ppm" -fill black -draw "rectangle 363,144 1002,623" \
+    -unique-colors -format "%k" info:)
+  [[ $colours == 1 ]] || fail "the bars around the picture are not all black"
+  note "--scaling integer at 1366 x 768: the picture 640 x 480 between black bars: $result"
+  close_window
+  wait_for_end 1000
+  expect_status 0
 }
 
 # switch_back_to_window WHAT: Alt+Enter in fullscreen gives the 640 x 480 window with the title.
