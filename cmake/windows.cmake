@@ -45,11 +45,12 @@ foreach(part PATCH TWEAK)
     string(APPEND KORVELA_RC_VERSION ",${PROJECT_VERSION_${part}}")
   endif()
 endforeach()
+set(KORVELA_MANIFEST ${PROJECT_SOURCE_DIR}/src/platform/windows/korvela.manifest)
 configure_file(${PROJECT_SOURCE_DIR}/src/platform/windows/korvela.rc.in
   ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc @ONLY)
 target_sources(korvela PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/korvela.rc)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/korvela.rc PROPERTIES
-  OBJECT_DEPENDS ${KORVELA_ICO})
+  OBJECT_DEPENDS "${KORVELA_ICO};${KORVELA_MANIFEST}")
 
 # The zip a Windows player unpacks: one folder with the program, the README, the licence and the
 # notices of what the program holds from others (the font, SDL 2, mingw-w64's runtime).

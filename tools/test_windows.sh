@@ -14,7 +14,7 @@ windows=$root/build-windows
 checks=("$@")
 if ((${#checks[@]} == 0)); then
   checks=(exe version window picture look_passes unpaced keys repeat_x_on exit_prompt close_window
-    taskkill error_box flood fullscreen scale start_fullscreen continue_windows)
+    taskkill error_box flood fullscreen sharp scale start_fullscreen display_scaling continue_windows)
 fi
 
 "$root/tools/install_packages.sh" wine wine64 icoutils unzip binutils-mingw-w64-x86-64 \
@@ -23,7 +23,7 @@ fi
 if [[ ! -x $native/bin/korvela_render || ! -x $native/bin/e2e_x11 ]]; then
   cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$native" --target korvela_render e2e_x11 e2e_pixels e2e_map >/dev/null
+cmake --build "$native" --target korvela_render e2e_x11 e2e_pixels e2e_sharp e2e_map >/dev/null
 
 version=$("$root/tools/project_version.sh")
 export KORVELA=$windows/korvela.exe KORVELA_ZIP=$windows/korvela-$version-windows.zip

@@ -20,6 +20,8 @@ bad_command_lines=(
   "--scale 2x|not '2x'"
   "--scale abc|not 'abc'"
   "--scale 4294967298|not '4294967298'"
+  "--scaling|--scaling needs 'sharp' or 'integer'"
+  "--scaling smooth|--scaling takes 'sharp' or 'integer', not 'smooth'"
   "castle|unexpected argument 'castle'"
 )
 

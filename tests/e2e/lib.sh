@@ -13,6 +13,7 @@ KORVELA=${KORVELA:-$KORVELA_BUILD_DIR/bin/korvela}
 KORVELA_RENDER=${KORVELA_RENDER:-$KORVELA_BUILD_DIR/bin/korvela_render}
 E2E_X11=${E2E_X11:-$KORVELA_BUILD_DIR/bin/e2e_x11}
 E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
+E2E_SHARP=${E2E_SHARP:-$KORVELA_BUILD_DIR/bin/e2e_sharp}
 E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
 E2E_SIGNAL=${E2E_SIGNAL:-$KORVELA_BUILD_DIR/bin/e2e_signal}
 # A program that the game runs under, such as wine for the Windows build (tests/wine): then the

@@ -216,3 +216,49 @@ check_continue_windows() {
     fail "the place was kept in $(place_file), not in %APPDATA%\\korvela\\"
   note "kept in %APPDATA%\\korvela\\place.txt"
 }
+
+# set_display_scaling DPI: the dots per inch that wine's Windows reports from now on, as the
+# display settings set them (96 is 100 %, 144 is 150 %).
+set_display_scaling() {
+  end_wine
+  env -u DISPLAY wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f \
+    >"$work/reg.log" 2>&1 || fail "cannot set LogPixels: $(cat "$work/reg.log")"
+  end_wine
+}
+
+# The program's manifest says it is aware of the display's scaling, monitor by monitor, so Windows
+# never stretches its window as a bitmap. At 150 % the window then opens at 960 x 720, sharp;
+# --scaling integer keeps the nearest whole multiple, 1 x, and --scale 2 its own. (Wine tells
+# even an unaware program the display's true scaling, so only the manifest shows the awareness
+# here.)
+check_display_scaling() {
+  command -v wrestool >/dev/null || fail "wrestool is missing (tools/test_windows.sh installs it)"
+  local manifest
+  manifest=$(wrestool -x --raw -t 24 -n 1 "$KORVELA" 2>/dev/null) || fail "no manifest resource"
+  grep -q '<dpiAwareness[^>]*>PerMonitorV2' <<<"$manifest" ||
+    fail "the manifest asks for no per-monitor awareness: $manifest"
+  grep -q '<dpiAware[^>]*>true/pm<' <<<"$manifest" || fail "the manifest lacks dpiAware true/pm"
+  note "the manifest resource declares the program per-monitor DPI-aware"
+
+  start_x 1280x960
+  set_display_scaling 144
+  cleanup_hooks+=(restore_display_scaling)
+  local option want x y w h
+  for option in "|960 x 720" "--scaling integer|640 x 480" "--scale 2|1280 x 960"; do
+    want=${option#*|}
+    # shellcheck disable=SC2086  # the options are words
+    start_game "$KORVELA" ${option%%|*}
+    read -r x y w h < <(window_geometry)
+    [[ "$w x $h" == "$want" ]] || fail "at 150 % with '${option%%|*}' the window is $w x $h"
+    if [[ -z ${option%%|*} ]]; then
+      expect_sharp scaled "at 150 % the window of 960 x 720" "$title_tokens" 0,0,960,720
+    fi
+    note "at 150 % with '${option%%|*}': a window of $w x $h"
+    close_window
+    wait_for_end 1000
+    expect_status 0
+  done
+}
+
+# The prefix is shared by the checks that follow: its scaling goes back to 100 %.
+restore_display_scaling() { set_display_scaling 96; }
