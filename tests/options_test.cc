@@ -149,9 +149,9 @@ TEST(OptionsTest, HelpListsEveryOptionOnStandardOutput) {
     ASSERT_EQ(line.action, CommandAction::kHelp);
     EXPECT_EQ(line.status, 0);
     EXPECT_TRUE(line.text.starts_with("Usage: korvela [OPTION]...\n"));
-    for (const char* option : {"--fullscreen", "--window", "--scale N", "--scaling MODE", "'sharp'",
-                               "'integer'", "--unpaced", "-h, --help",
-                               "--version", "the one given last wins"}) {
+    for (const char* option :
+         {"--fullscreen", "--window", "--scale N", "--scaling MODE", "'sharp'", "'integer'",
+          "--unpaced", "-h, --help", "--version", "the one given last wins"}) {
       EXPECT_NE(line.text.find(option), std::string::npos) << option;
     }
   }

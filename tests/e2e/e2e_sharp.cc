@@ -91,8 +91,9 @@ Renderings Render(const Image& picture, int width, int height) {
       for (int c = 0; c < 3; ++c) {
         const size_t at = (static_cast<size_t>(y) * width + x) * 3 + c;
         const auto blend = [&](const Taps& tx, const Taps& ty, int divisor) {
-          const double top = picture.At(tx.first / divisor, ty.first / divisor)[c] * (1 - tx.weight) +
-                             picture.At(tx.second / divisor, ty.first / divisor)[c] * tx.weight;
+          const double top =
+              picture.At(tx.first / divisor, ty.first / divisor)[c] * (1 - tx.weight) +
+              picture.At(tx.second / divisor, ty.first / divisor)[c] * tx.weight;
           const double bottom =
               picture.At(tx.first / divisor, ty.second / divisor)[c] * (1 - tx.weight) +
               picture.At(tx.second / divisor, ty.second / divisor)[c] * tx.weight;
@@ -226,7 +227,7 @@ int main(int argc, char** argv) {
   }
   // Much closer: a quarter of the distance to the nearer of the other two, at most.
   const bool shrunk = width <= picture.width && height <= picture.height;
-  const bool closest = disagreeing > 0 &&
-                       4 * to_ideal <= (shrunk ? to_nearest : std::min(to_nearest, to_bilinear));
+  const bool closest =
+      disagreeing > 0 && 4 * to_ideal <= (shrunk ? to_nearest : std::min(to_nearest, to_bilinear));
   return closest && solid_wrong == 0 && blends_outside == 0 && bars_lit == 0 ? 0 : 1;
 }

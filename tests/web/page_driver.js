@@ -8,7 +8,7 @@ const { launchFirefox } = require('./firefox_driver');
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const zlib = require('zlib');
+const { pngChunks, pngPixels } = require('./sharp_pixels');
 
 // The VGA default palette, 0xRRGGBB by index: the colours the canvas must show.
 const kPalette = [
@@ -104,25 +104,8 @@ async function launchBrowser(engine = 'chromium') {
 // A PNG of the headless renderer or the icon tool (8-bit RGB, filter 0 on every row) as palette
 // indices; it must be `wantWidth` x `wantHeight`.
 function pngIndices(file, wantWidth = kWidth, wantHeight = kHeight) {
-  const data = fs.readFileSync(file);
-  let offset = 8;
-  const idat = [];
-  let width = 0;
-  let height = 0;
-  while (offset < data.length) {
-    const length = data.readUInt32BE(offset);
-    const type = data.toString('latin1', offset + 4, offset + 8);
-    const body = data.subarray(offset + 8, offset + 8 + length);
-    if (type === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-    } else if (type === 'IDAT') {
-      idat.push(body);
-    }
-    offset += 12 + length;
-  }
+  const { width, height, rows } = pngChunks(fs.readFileSync(file));
   if (width !== wantWidth || height !== wantHeight) fail(`${file} is ${width} x ${height}`);
-  const rows = zlib.inflateSync(Buffer.concat(idat));
   const indices = new Uint8Array(width * height);
   const stride = 1 + width * 3;
   for (let y = 0; y < height; ++y) {
@@ -276,6 +259,37 @@ class Game {
       return { copy: Module.korvelaPage.lastCopy(), pixels: out.join('') };
     }, kPalette);
     return shot;
+  }
+
+  // The picture as the page shows it: a screenshot of the page in device pixels ({width, height,
+  // rgb}), the rectangle the picture takes in it (its CSS box in device pixels, edges placed as
+  // the browser places them) and the canvas's own pixels ({width, height, rgb}), read before and
+  // after the screenshot and the same both times.
+  async shownPicture() {
+    const read = () => this.page.evaluate(() => {
+      const data = document.getElementById('screen').getContext('2d')
+                       .getImageData(0, 0, 640, 480).data;
+      const rgb = new Array(640 * 480 * 3);
+      for (let i = 0; i < 640 * 480; ++i) {
+        for (let c = 0; c < 3; ++c) rgb[3 * i + c] = data[4 * i + c];
+      }
+      const display = document.getElementById('display');
+      const shown = display.hidden ? document.getElementById('screen') : display;
+      // The browser draws a canvas's layer at its box's edges rounded to whole CSS pixels.
+      const box = shown.getBoundingClientRect();
+      const edge = (value) => Math.round(value) * devicePixelRatio;
+      const [left, top] = [edge(box.left), edge(box.top)];
+      return { rgb: rgb.join(), rect: { left, top, width: edge(box.right) - left,
+                                        height: edge(box.bottom) - top },
+               display: display.hidden ? null : [display.width, display.height] };
+    });
+    const before = await read();
+    const shot = pngPixels(await this.page.screenshot());
+    const after = await read();
+    if (before.rgb !== after.rgb) fail('the canvas changed while the page was photographed');
+    const picture = { width: kWidth, height: kHeight, rgb: Uint8Array.from(before.rgb.split(','),
+                                                                           Number) };
+    return { shot, picture, rect: before.rect, display: before.display };
   }
 
   // The key script that gives the headless game exactly the keys the page's game saw before

@@ -14,6 +14,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { startServer, launchBrowser, Game, CheckFailure, CheckSkipped, fail, sleep, kSettleMs,
         startExploring, walk, openReport, endLine, pngIndices } = require('./page_driver');
+const { measureSharp } = require('./sharp_pixels');
 
 const engineArgument = process.argv.find((arg) => arg.startsWith('--engine='));
 const engine = engineArgument ? engineArgument.slice(9) : 'chromium';
@@ -123,6 +124,106 @@ const checks = {
         () => getComputedStyle(document.getElementById('notices')).visibility);
     if (hidden !== 'hidden') fail(`on a page of 640 x 480 the link is ${hidden}`);
     note('the notices beside the page; a dim link below the picture opens them, the focus stays');
+  },
+
+  async sharp_page(game) {
+    await sleep(kSettleMs);
+    await game.expectPicture('title');
+    // 1280 x 800: 1066.67 x 800 CSS px, 1.67 x, grown from 2 x.
+    await game.page.setViewportSize({ width: 1280, height: 800 });
+    await sleep(200);
+    await expectSharp(game, 'at 1280 x 800', [1280, 960]);
+    // 600 x 400: 533.33 x 400, shrunk smoothly from the picture itself. The highlighted item's
+    // text (the only yellow in the picture) keeps its strokes as blends of yellow and black.
+    await game.page.setViewportSize({ width: 600, height: 400 });
+    await sleep(200);
+    const { shot, picture, rect } = await expectSharp(game, 'at 600 x 400', [640, 480]);
+    fs.writeFileSync(path.join(game.workDir, 'page-600x400.png'), await game.page.screenshot());
+    const yellow = [0xff, 0xff, 0x55];
+    const isYellow = (rgb, i) => yellow.every((value, c) => rgb[i + c] === value);
+    let [x0, y0, x1, y1] = [picture.width, picture.height, -1, -1];
+    for (let y = 0; y < picture.height; ++y) {
+      for (let x = 0; x < picture.width; ++x) {
+        if (!isYellow(picture.rgb, (y * picture.width + x) * 3)) continue;
+        [x0, y0, x1, y1] = [Math.min(x0, x), Math.min(y0, y), Math.max(x1, x), Math.max(y1, y)];
+      }
+    }
+    if (x1 < 0) fail('no yellow text in the title menu');
+    let lit = 0;
+    let blended = 0;
+    for (let y = Math.floor(y0 * rect.height / 480); y <= Math.floor(y1 * rect.height / 480); ++y) {
+      for (let x = Math.floor(x0 * rect.width / 640); x <= Math.floor(x1 * rect.width / 640); ++x) {
+        const i = ((rect.top + y) * shot.width + rect.left + x) * 3;
+        if (!shot.rgb[i] && !shot.rgb[i + 1] && !shot.rgb[i + 2]) continue;
+        ++lit;
+        if (!isYellow(shot.rgb, i)) ++blended;
+      }
+    }
+    if (blended < lit / 3) fail(`only ${blended} of the text's ${lit} lit pixels are blended`);
+    note(`the yellow text's rows at 600 x 400: ${blended} of ${lit} lit pixels blended`);
+    // 1280 x 960: a whole multiple, 2 x, shown as the canvas itself with every pixel a block.
+    await game.page.setViewportSize({ width: 1280, height: 960 });
+    await sleep(200);
+    const whole = await game.shownPicture();
+    if (whole.display) fail(`at 1280 x 960 the display canvas shows, ${whole.display}`);
+    const blocks = measureSharp(whole.picture, whole.shot, whole.rect).measures;
+    if (blocks.solidWrong > 0 || blocks.blends > 0 || blocks.solid !== 1280 * 960) {
+      fail(`at 1280 x 960 the picture is no 2 x 2 blocks: ${blocks.solidWrong} of ` +
+           `${blocks.solid} wrong, ${blocks.blends} between blocks`);
+    }
+    note('at 1280 x 960 the canvas itself, every pixel a 2 x 2 block exactly');
+    game.expectSeenBefore(await game.expectPicture('title_after'));
+  },
+
+  async sharp_phone(game) {
+    // 390 CSS px at 3 device pixels each: 1170 x 877.5, 1.83 x, grown from 2 x.
+    await sleep(kSettleMs);
+    await game.expectPicture('title');
+    await expectSharp(game, 'on the phone', [1280, 960], false);
+  },
+
+  async touch_landscape(game) {
+    // Held across, the picture keeps at least half the page's height: the keys stand beside it
+    // where that leaves room, else below it. Narrow pages held upright shrink the keys to fit.
+    // No key overlaps the picture or leaves the page. Sizes in CSS px.
+    for (const [width, height, where, least] of [
+      [844, 390, 'beside', 64], [568, 320, 'beside', 44], [480, 320, 'below', 44],
+      [390, 844, 'below', 64], [280, 500, 'below', 24], [240, 420, 'below', 24]]) {
+      await game.page.setViewportSize({ width, height });
+      await sleep(150);
+      const layout = await game.page.evaluate(() => {
+        const box = (element) => {
+          const rect = element.getBoundingClientRect();
+          return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom,
+                   width: rect.width, height: rect.height };
+        };
+        return { canvas: box(document.getElementById('screen')),
+                 keys: [...document.querySelectorAll('#touch-keys button[data-key]')].map(
+                     (button) => ({ name: button.dataset.key, ...box(button) })) };
+      });
+      const { canvas, keys } = layout;
+      const page = `${width} x ${height}`;
+      if (width > height && canvas.height < height / 2) {
+        fail(`at ${page} the picture is ${canvas.height} CSS px high`);
+      }
+      for (const key of keys) {
+        const overlaps = key.left < canvas.right && key.right > canvas.left &&
+                         key.top < canvas.bottom && key.bottom > canvas.top;
+        if (overlaps) fail(`at ${page} the key ${key.name} overlaps the picture`);
+        if (key.left < 0 || key.top < 0 || key.right > width || key.bottom > height) {
+          fail(`at ${page} the key ${key.name} leaves the page: ${JSON.stringify(key)}`);
+        }
+        if (Math.min(key.width, key.height) < least) {
+          fail(`at ${page} the key ${key.name} is ${key.width} x ${key.height}`);
+        }
+        const below = key.top >= canvas.bottom;
+        if ((where === 'below') !== below) fail(`at ${page} the key ${key.name} is not ${where}`);
+      }
+      note(`${page}: the picture ${canvas.width.toFixed(1)} x ${canvas.height.toFixed(1)}, ` +
+           `the keys ${where} it, ${Math.round(keys[0].width)} CSS px`);
+    }
+    await sleep(kSettleMs);
+    await game.expectPicture('title');
   },
 
   async hidden_page(game) {
@@ -1095,6 +1196,20 @@ async function deploy(game, order) {
   note(`visits: ${versions.join(' ')}, offline new`);
 }
 
+// The page shows the canvas's picture at its rectangle sharp (measureSharp), the display canvas
+// holding it at `displaySize`; with `bars`, black around it. Gives what it measured.
+async function expectSharp(game, what, displaySize, bars = true) {
+  const shown = await game.shownPicture();
+  if (!shown.display || shown.display.join() !== displaySize.join()) {
+    fail(`${what} the display canvas is ${shown.display}, not ${displaySize}`);
+  }
+  const result = measureSharp(shown.picture, shown.shot, shown.rect, bars);
+  const { left, top, width, height } = shown.rect;
+  if (!result.ok) fail(`${what}, ${width} x ${height} at (${left}, ${top}): ${result.text}`);
+  note(`${what}, ${width} x ${height} device px: ${result.text}`);
+  return shown;
+}
+
 // The checks that need a browser context or a page of their own.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
                  isMobile: true };
@@ -1110,8 +1225,12 @@ function damagedStorage() {
   sessionStorage.setItem('damaged', '1');
   localStorage.setItem('korvela.place', 'korvela place 1\ncell 1797\n');
 }
+const kLandscapePhone = { viewport: { width: 568, height: 320 }, deviceScaleFactor: 2,
+                          hasTouch: true, isMobile: true };
 const settings = {
   touch_phone: { context: kPhone },
+  sharp_phone: { context: kPhone },
+  touch_landscape: { context: kLandscapePhone },
   storage_refused: { init: refusedStorage },
   damaged_storage: { init: damagedStorage },
   gamepad: { init: fakeGamepad },

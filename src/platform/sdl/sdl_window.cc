@@ -65,8 +65,8 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   // Fullscreen from the start; the window's own size is the one Alt+Enter returns to.
   if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Hidden until the renderer is made: making it may replace the window with another one.
-  window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.x, size.y, flags);
+  window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                             size.y, flags);
   if (window_ == nullptr) {
     error = SdlError();
     return false;

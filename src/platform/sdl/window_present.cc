@@ -74,8 +74,8 @@ void WindowPresent::Show(const RowSet& rows) {
   } else {
     // A whole multiple copies each pixel as a block; a room smaller than the picture blends,
     // so that no row or column of it is dropped.
-    SDL_SetTextureScaleMode(picture_, fit.path == FitPath::kShrink ? SDL_ScaleModeLinear
-                                                                   : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(
+        picture_, fit.path == FitPath::kShrink ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   // The bars around a letterboxed picture are black.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -98,11 +98,10 @@ bool WindowPresent::EnsureTarget(int multiple) {
   if (multiple == refused_multiple_) return false;
   DropTarget();
   SDL_RendererInfo info;
-  const bool fits = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                    (info.max_texture_width == 0 ||
-                     multiple * kScreenWidth <= info.max_texture_width) &&
-                    (info.max_texture_height == 0 ||
-                     multiple * kScreenHeight <= info.max_texture_height);
+  const bool fits =
+      SDL_GetRendererInfo(renderer_, &info) == 0 &&
+      (info.max_texture_width == 0 || multiple * kScreenWidth <= info.max_texture_width) &&
+      (info.max_texture_height == 0 || multiple * kScreenHeight <= info.max_texture_height);
   if (fits && SDL_RenderTargetSupported(renderer_)) {
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                 multiple * kScreenWidth, multiple * kScreenHeight);
