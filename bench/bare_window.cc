@@ -3,10 +3,16 @@
 // It opens the same 640 x 480 window with a streaming texture of 32-bit pixels and presents it
 // every 33 ms, taking events in between, and nothing else. Its picture is light grey from the
 // first frame on, so a watcher can tell when the first frame reached the screen.
+//
+//   korvela_bare_window [--fullscreen]
+//
+// With --fullscreen the window covers the desktop and the texture is stretched over all of it in
+// one copy: the yardstick for the game's fullscreen presents.
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -18,13 +24,16 @@ constexpr uint32_t kLightGrey = 0xFFAAAAAA;
 
 }  // namespace
 
-int main(int /*argc*/, char* /*argv*/[]) {
+int main(int argc, char* argv[]) {
+  const bool fullscreen = argc > 1 && std::strcmp(argv[1], "--fullscreen") == 0;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare window: %s\n", SDL_GetError());
     return 1;
   }
   SDL_Window* window = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        kWidth, kHeight, SDL_WINDOW_RESIZABLE);
+                                        kWidth, kHeight,
+                                        SDL_WINDOW_RESIZABLE |
+                                            (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                       SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)

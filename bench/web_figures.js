@@ -3,7 +3,8 @@
 // in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
 // picture on a canvas every 33 ms and beside the same page listening for gamepads (the median of
 // three runs of each); and, on a page with its trace on, the time from a key to the copy that
-// shows its pass, in exploration and in the title menu after it has stood still for seconds.
+// shows its pass, in exploration and in the title menu after it has stood still for seconds;
+// and the page at a whole multiple, at 1280 x 800 and on a 390 x 844 phone.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -109,24 +110,27 @@ async function main() {
   // The player's page, with no trace: its lines on the console, which the browser hands to this
   // script, would cost more than a copy. A copy is one turn of the page's work that puts rows
   // on the canvas, however many runs of rows it puts.
-  const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
-  await page.addInitScript(() => {
-    window.copies = 0;
-    let counted = false;
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-      if (!counted) {
-        counted = true;
-        ++window.copies;
-        queueMicrotask(() => { counted = false; });
-      }
-      return put.apply(this, args);
-    };
-  });
-  const copies = () => page.evaluate(() => window.copies);
-  await page.goto(url);
-  // The browser compiles the WebAssembly again, optimised, in its first seconds.
-  await sleep(3000);
+  async function playerPage(options) {
+    const player = await browser.newPage(options);
+    await player.addInitScript(() => {
+      window.copies = 0;
+      let counted = false;
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        if (!counted) {
+          counted = true;
+          ++window.copies;
+          queueMicrotask(() => { counted = false; });
+        }
+        return put.apply(this, args);
+      };
+    });
+    await player.goto(url);
+    // The browser compiles the WebAssembly again, optimised, in its first seconds.
+    await sleep(3000);
+    return { player, copies: () => player.evaluate(() => window.copies) };
+  }
+  const { player: page, copies } = await playerPage({ viewport: { width: 800, height: 600 } });
   rows.push(['title menu', await measure(browserPid, page, copies)]);
   await page.keyboard.press('Enter');
   await sleep(500);
@@ -145,6 +149,27 @@ async function main() {
   });
   rows.push(['exploring, page hidden', await measure(browserPid, page, copies)]);
   await page.close();
+
+  // The page at a whole multiple (the canvas itself, each pixel a block), at 1280 x 800 (1.67 x,
+  // grown from 2 x on the display canvas and smoothed by the browser) and on a 390 x 844 phone
+  // of three device pixels a CSS pixel (1.83 x, from 2 x): the title, standing, an arrow held.
+  for (const [size, options] of [
+    ['640 x 480, 1 x', { viewport: { width: 640, height: 480 } }],
+    ['1280 x 800, sharp', { viewport: { width: 1280, height: 800 } }],
+    ['phone 390 x 844, sharp', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                 isMobile: true, hasTouch: true }]]) {
+    const sized = await playerPage(options);
+    rows.push([`${size}: title menu`, await measure(browserPid, sized.player, sized.copies)]);
+    await sized.player.keyboard.press('Enter');
+    await sleep(500);
+    await sized.player.keyboard.press('Space');
+    await sleep(500);
+    rows.push([`${size}: standing`, await measure(browserPid, sized.player, sized.copies)]);
+    await sized.player.keyboard.down('ArrowUp');
+    rows.push([`${size}: arrow held`, await measure(browserPid, sized.player, sized.copies)]);
+    await sized.player.keyboard.up('ArrowUp');
+    await sized.player.close();
+  }
 
   // The latencies, by the page's trace.
   const traced = await browser.newPage({ viewport: { width: 800, height: 600 } });
@@ -180,7 +205,7 @@ async function main() {
   }
 
   for (const [name, figures] of rows) {
-    console.log(`${name.padEnd(32)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
+    console.log(`${name.padEnd(36)} ${figures.rate.toFixed(1).padStart(5)} copies/s  ` +
                 `${figures.cpu.toFixed(1).padStart(5)} % of a core (the whole browser)  ` +
                 `${(figures.cpu / bareFigures.cpu).toFixed(2).padStart(5)} x the bare page ` +
                 `(${(figures.cpu / listeningFigures.cpu).toFixed(2)} x with pads heard)`);

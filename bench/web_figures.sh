@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The browser page's figures: sizes, the time of a build from nothing, and (bench/web_figures.js)
-# copies per second and CPU use in headless Chromium.
+# copies per second and CPU use in headless Chromium, at the page's sizes too.
 #
 #   bench/web_figures.sh [SECONDS]
+#
+# The machine's other work moves the figures: run it pinned to cores that are free, such as
+# `taskset -c 6,7 bench/web_figures.sh`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/test_web.sh" title_menu >/dev/null   # installs and builds what is needed

@@ -2,9 +2,14 @@
 # The real program's window figures under a private Xvfb: a held arrow key, peak memory against a
 # bare SDL2 window, the time to the first picture against the same bare window, the processor
 # time of the paced and the unpaced game against the bare window, and the time from a key press
-# to the first picture on the screen that shows its pass, in exploration and in the title menu.
+# to the first picture on the screen that shows its pass, in exploration and in the title menu;
+# and the processor time and memory of the game fullscreen on a 1920 x 1080 and a 1366 x 768
+# screen, by sharp and by integer scaling, beside the bare window at 1 x and fullscreen.
 #
-#   bench/window_figures.sh [held|memory|startup|cpu|latency]...     (default: all of them)
+#   bench/window_figures.sh [held|memory|startup|cpu|latency|scaling]...  (default: all of them)
+#
+# The machine's other work moves the figures: run it pinned to a core that is free, such as
+# `taskset -c 7 bench/window_figures.sh scaling`.
 #
 # Uses build-bench (or KORVELA_BUILD). Exit status 1 when a figure misses its bound.
 set -euo pipefail
@@ -12,7 +17,7 @@ set -euo pipefail
 source "$(dirname "$0")/programs.sh"
 
 checks=("$@")
-((${#checks[@]})) || checks=(held memory startup cpu latency)
+((${#checks[@]})) || checks=(held memory startup cpu latency scaling)
 failed=0
 
 # The west end of the longest free eastward stretch that the player can reach: row 41 from
@@ -333,10 +338,68 @@ latency() {
   done
 }
 
+# The bare window's processor time over 5 s, fullscreen on the screen.
+bare_fullscreen_percent() {
+  launch "$bare" --fullscreen
+  local bare_pid=$LAUNCHED
+  window_of "$bare_pid" >/dev/null
+  sleep 1
+  cpu_percent "$bare_pid" "$kCpuSeconds"
+  quit_and_wait "$bare_pid"
+}
+
+# median VALUE...: the middle one of an odd number of values.
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p"; }
+
+# On each screen, fullscreen: the game standing in exploration and with an arrow held (a pass and
+# a present every 33 ms), by each scaling, its peak memory, and the bare window at 1 x and
+# fullscreen, in rounds; each figure the median of the rounds.
+readonly kScalingScreens=(1920x1080 1366x768)
+scaling() {
+  local screen round mode
+  for screen in "${kScalingScreens[@]}"; do
+    # A server of the screen's size, and a window manager to grant fullscreen.
+    end_process "$wm_pid"
+    end_process "$xvfb_pid"
+    rm -f "$work/display"
+    start_x "$screen"
+    start_window_manager
+    local -A figures=()
+    for ((round = 1; round <= kCpuRounds; ++round)); do
+      figures[bare]+="$(bare_percent) "
+      figures[bare fullscreen]+="$(bare_fullscreen_percent) "
+      for mode in sharp integer; do
+        start_game_in_exploration --fullscreen --scaling "$mode"
+        figures[$mode standing]+="$(cpu_percent "$GAME" "$kCpuSeconds") "
+        xdotool keydown Up
+        sleep 0.7
+        figures[$mode held]+="$(cpu_percent "$GAME" "$kCpuSeconds") "
+        xdotool keyup Up
+        figures[$mode memory]+="$(peak_kb "$GAME") "
+        [[ $mode == sharp ]] && figures[picture]=$(grep -o 'picture .*' "$work/trace" | tail -n 1)
+        quit_and_wait "$GAME"
+      done
+    done
+    local name
+    # shellcheck disable=SC2086  # one figure per word
+    for name in bare "bare fullscreen"; do
+      echo "scaling $screen: $name window $(median ${figures[$name]}) % of a core" \
+        "(rounds: ${figures[$name]% })"
+    done
+    for mode in sharp integer; do
+      # shellcheck disable=SC2086  # one figure per word
+      echo "scaling $screen: $mode, standing $(median ${figures[$mode standing]}) %, an arrow" \
+        "held $(median ${figures[$mode held]}) % of a core (rounds: ${figures[$mode standing]% };" \
+        "${figures[$mode held]% }), peak resident $(median ${figures[$mode memory]}) kB"
+    done
+    echo "scaling $screen: sharp shows the ${figures[picture]}"
+  done
+}
+
 start_x
 for check in "${checks[@]}"; do
   case "$check" in
-    held | memory | startup | cpu | latency) "$check" ;;
+    held | memory | startup | cpu | latency | scaling) "$check" ;;
     *) echo "unknown check $check" >&2; exit 2 ;;
   esac
 done

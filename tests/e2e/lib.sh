@@ -64,7 +64,8 @@ note() { echo "- $*"; }
 end_process() {
   local pid=$1
   [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
-  [[ -n $pid ]] && wait "$pid" 2>/dev/null
+  # The status of a killed process is no failure, also for a caller that stops at one (set -e).
+  if [[ -n $pid ]]; then wait "$pid" 2>/dev/null || true; fi
   return 0
 }
 

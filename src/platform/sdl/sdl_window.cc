@@ -262,7 +262,7 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       // A renderer may lose its textures' pixels with its device: the texture takes the whole
       // copy again, since copies bring only their changed rows, and the intermediate picture is
       // made and filled again.
-      present_.TargetsLost(event.type == SDL_RENDER_DEVICE_RESET);
+      present_.TargetsLost();
       Present(RowSet::All());
       return;
     default:

@@ -85,11 +85,8 @@ void WindowPresent::Show(const RowSet& rows) {
   SDL_RenderPresent(renderer_);
 }
 
-void WindowPresent::TargetsLost(bool device_lost) {
-  target_stale_ = true;
-  // The textures of a lost device are gone with it; a target of a lost target set keeps its
-  // place and is filled again.
-  if (device_lost) DropTarget();
+void WindowPresent::TargetsLost() {
+  DropTarget();
   refused_multiple_ = 0;
 }
 

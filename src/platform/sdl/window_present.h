@@ -26,9 +26,9 @@ class WindowPresent {
   // as the window's size now allows. The intermediate picture takes only those rows, unless the
   // window's size asks for a new one.
   void Show(const RowSet& rows);
-  // The renderer lost what its targets held (`device_lost`: its textures as well): the
-  // intermediate is made again at the next show and takes the whole picture.
-  void TargetsLost(bool device_lost);
+  // The renderer lost what its targets held, or its device with every texture: the intermediate
+  // is made again at the next show and takes the whole picture.
+  void TargetsLost();
 
  private:
   // The intermediate picture at `multiple` times the screen, made when there is none of that
