@@ -133,6 +133,11 @@ const checks = {
     await game.page.setViewportSize({ width: 1280, height: 800 });
     await sleep(200);
     await expectSharp(game, 'at 1280 x 800', [1280, 960]);
+    // The copy of a moved highlight grows only its changed rows into the display canvas.
+    await game.type(['ArrowDown']);
+    await sleep(kSettleMs);
+    await expectSharp(game, 'at 1280 x 800 after Down', [1280, 960]);
+    game.expectSeenBefore(await game.expectPicture('moved'));
     // 600 x 400: 533.33 x 400, shrunk smoothly from the picture itself. The highlighted item's
     // text (the only yellow in the picture) keeps its strokes as blends of yellow and black.
     await game.page.setViewportSize({ width: 600, height: 400 });
@@ -172,7 +177,7 @@ const checks = {
            `${blocks.solid} wrong, ${blocks.blends} between blocks`);
     }
     note('at 1280 x 960 the canvas itself, every pixel a 2 x 2 block exactly');
-    game.expectSeenBefore(await game.expectPicture('title_after'));
+    game.expectSeenBefore(await game.expectPicture('moved_after'));
   },
 
   async sharp_phone(game) {
