@@ -266,7 +266,7 @@ class Game {
   // the browser places them) and the canvas's own pixels ({width, height, rgb}), read before and
   // after the screenshot and the same both times.
   async shownPicture() {
-    const read = () => this.page.evaluate(() => {
+    const read = () => this.page.evaluate((deviceEdges) => {
       const data = document.getElementById('screen').getContext('2d')
                        .getImageData(0, 0, 640, 480).data;
       const rgb = new Array(640 * 480 * 3);
@@ -275,14 +275,16 @@ class Game {
       }
       const display = document.getElementById('display');
       const shown = display.hidden ? document.getElementById('screen') : display;
-      // The browser draws a canvas's layer at its box's edges rounded to whole CSS pixels.
+      // A browser draws the canvas with its box's edges rounded: Chromium to whole CSS pixels,
+      // Firefox to whole device pixels.
       const box = shown.getBoundingClientRect();
-      const edge = (value) => Math.round(value) * devicePixelRatio;
+      const edge = (value) => (deviceEdges ? Math.round(value * devicePixelRatio)
+                                           : Math.round(value) * devicePixelRatio);
       const [left, top] = [edge(box.left), edge(box.top)];
       return { rgb: rgb.join(), rect: { left, top, width: edge(box.right) - left,
                                         height: edge(box.bottom) - top },
                display: display.hidden ? null : [display.width, display.height] };
-    });
+    }, this.engine === 'firefox');
     const before = await read();
     const shot = pngPixels(await this.page.screenshot());
     const after = await read();
