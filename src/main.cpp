@@ -49,6 +49,21 @@ std::unique_ptr<korvela::PlaceFile> OpenPlaceFile(const korvela::Options& option
 
 int RunProgram(const korvela::Options& options) {
   korvela::SdlWindow window;
+  // Paced, the default, the game rests while nothing it draws could reach the screen; unpaced,
+  // its passes run back to back, as the benchmarks of the passes measure them.
+  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced,
+                        window.trace());
+  // Its writer starts here, before the window's thread lets the ending signals in.
+  std::optional<int> kept;
+  const std::unique_ptr<korvela::PlaceFile> place_file = OpenPlaceFile(options, kept);
+  host.KeepPlacesIn(place_file.get(), kept);
+  // The game starts before the window opens: it draws its first picture while the window and
+  // its renderer are made, which takes the longest part of the start, and the window's first
+  // present shows that picture. The game thread is gone before anything of the window is torn
+  // down: the window runs until it has ended, so the join below never waits long.
+  std::thread game([&host] {
+    host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
+  });
   std::string error;
   if (!window.Open({.scale = options.scale,
                     .scale_given = options.scale_given,
@@ -58,6 +73,8 @@ int RunProgram(const korvela::Options& options) {
                     .largest_scale = korvela::kMaxScale},
                    error)) {
     std::fprintf(stderr, "korvela: cannot open the window: %s\n", error.c_str());
+    host.RequestClose();
+    game.join();
     return kNoWindowStatus;
   }
   korvela::DrawingOnlyHost icon_host;
@@ -66,21 +83,8 @@ int RunProgram(const korvela::Options& options) {
   // The program is its window from here on.
   korvela::ReleaseStartingConsole();
 
-  // Paced, the default, the game rests while nothing it draws could reach the screen; unpaced,
-  // its passes run back to back, as the benchmarks of the passes measure them.
-  korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced,
-                        window.trace());
-  // Its writer starts here, before the window's thread lets the ending signals in.
-  std::optional<int> kept;
-  const std::unique_ptr<korvela::PlaceFile> place_file = OpenPlaceFile(options, kept);
-  host.KeepPlacesIn(place_file.get(), kept);
-  std::thread game([&host] {
-    host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
-  });
-  // The window runs until the game thread has ended, so the join below never waits long; the
-  // game thread is gone before anything of the window is torn down. SIGINT, SIGTERM and SIGHUP
-  // end it like a close, whenever since the start they came: the window's thread alone takes
-  // them, from here on.
+  // SIGINT, SIGTERM and SIGHUP end the game like a close, whenever since the start they came:
+  // the window's thread alone takes them, from here on.
   korvela::TakeEndingSignalsOnThisThread();
   window.Run(host, korvela::EndingSignalCame);
   game.join();

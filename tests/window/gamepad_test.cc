@@ -13,6 +13,7 @@
 #include "hosting/key_input.h"
 #include "hosting/trace.h"
 #include "machine/key_buffer.h"
+#include "virtual_pad.h"
 
 namespace korvela {
 namespace {
@@ -52,13 +53,7 @@ class GamepadTest : public testing::Test {
 
   // Plugs in a virtual pad with every button and axis of the standard layout.
   SDL_Joystick* Plug(const char* name = "virtual pad") {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = name;
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    const int index = AttachStandardPad(name);
     EXPECT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(index);
     EXPECT_NE(joystick, nullptr) << SDL_GetError();

@@ -15,6 +15,7 @@
 #include "game/game.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_window.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ int Play(korvela::SdlHost& host, uint64_t& pad_presses) {
   PushKey(SDL_KEYUP, SDLK_LEFT);
   presses += 1;
   // A gamepad plugged in while the window runs plays the same way: its d-pad held repeats too.
-  SDL_VirtualJoystickDesc pad_desc{};
-  pad_desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  pad_desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  pad_desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-  pad_desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  SDL_Joystick* pad = SDL_JoystickOpen(SDL_JoystickAttachVirtualEx(&pad_desc));
+  SDL_Joystick* pad = SDL_JoystickOpen(korvela::AttachStandardPad("virtual pad"));
   std::this_thread::sleep_for(milliseconds(100));
   const uint64_t before_pad = host.Keys().PressCount();
   for (const int button : {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_LEFT}) {

@@ -40,6 +40,23 @@ double AxisPart(Sint16 value) { return value < 0 ? value / 32768.0 : value / 327
 
 Gamepads::~Gamepads() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+  if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Gamepads::Start(uint64_t time) {
+  if (started_) return;
+  // Without gamepads the keyboard still plays: their subsystem failing stops nothing.
+  started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!started_) {
+    trace_.Line(time, "no gamepads: " + PrintableText(SDL_GetError()));
+    return;
+  }
+  // The pads plugged in before are opened here rather than at their events, which the window
+  // handles at its next turn: a button pressed from now on is not lost. Add leaves alone a pad
+  // that it has opened already.
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (SDL_IsGameController(index)) Add(index, time);
+  }
 }
 
 bool Gamepads::Handle(const SDL_Event& event, uint64_t time, KeyInput& input) {

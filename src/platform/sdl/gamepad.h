@@ -21,8 +21,13 @@ class Gamepads {
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // Handles a game controller's event that came at `time`; false for any other event. SDL
-  // reports the pads connected at its start as added, too.
+  // Starts SDL's game controllers, where it can, and opens the pads plugged in already: they play
+  // from here on. Reading the controllers' mapping database and looking for devices takes a
+  // while that the window's first picture does not wait for: the window calls this once that
+  // picture is out. `time` is the start's, for the trace.
+  void Start(uint64_t time);
+
+  // Handles a game controller's event that came at `time`; false for any other event.
   bool Handle(const SDL_Event& event, uint64_t time, KeyInput& input);
 
  private:
@@ -39,6 +44,7 @@ class Gamepads {
   int FreeNumber() const;
 
   const Trace& trace_;
+  bool started_ = false;
   // By the joystick's instance id, which SDL never gives twice.
   std::map<SDL_JoystickID, Pad> pads_;
 };

@@ -28,8 +28,6 @@ SdlVideo::SdlVideo() {
     error_ = "cannot start SDL: " + SdlError();
     return;
   }
-  // Without gamepads the keyboard still plays: their subsystem failing stops nothing.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (!OnADisplay()) {
     SDL_Quit();
     started_ = false;

@@ -12,10 +12,11 @@ std::string SdlError();
 
 class SdlVideo {
  public:
-  // Starts SDL's video (and its gamepads, where it can) on a display; without one (SDL would fall
-  // back to a driver that shows nothing) it does not start. On X, the display's errors and its
-  // loss end the program with status 1 from here on. SDL turns SIGINT and SIGTERM into a quit
-  // unless the program has caught them itself (the program does, at its start).
+  // Starts SDL's video on a display; without one (SDL would fall back to a driver that shows
+  // nothing) it does not start. On X, the display's errors and its loss end the program with
+  // status 1 from here on. SDL turns SIGINT and SIGTERM into a quit unless the program has caught
+  // them itself (the program does, at its start). The gamepads are started by the window, once
+  // its first picture is out.
   SdlVideo();
   ~SdlVideo();
   SdlVideo(const SdlVideo&) = delete;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "hosting/pixel_conversion.h"
 #include "platform/sdl/key_translation.h"
@@ -48,7 +49,9 @@ const char* AnswerName(ErrorAnswer answer, int button) {
 
 }  // namespace
 
-SdlWindow::SdlWindow() : trace_(StandardErrorTrace()) {}
+SdlWindow::SdlWindow() : SdlWindow(StandardErrorTrace()) {}
+
+SdlWindow::SdlWindow(Trace trace) : trace_(std::move(trace)) {}
 
 SdlWindow::~SdlWindow() {
   present_.Detach();
@@ -95,10 +98,13 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
     return false;
   }
   present_.Attach(renderer_, texture_, start.scaling);
+  // Black until the first copy: the texture is shown again at every expose, and one may come
+  // before the game has given a copy.
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPitch);
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   SDL_ShowWindow(window_);
-  Present(RowSet::All());
+  // Nothing is presented yet: the window's first present is the game's first copy (see Run).
   if (trace_.enabled()) {
     trace_.Line(SDL_GetTicks64(), "window " + std::to_string(size.x) + " x " +
                                       std::to_string(size.y) +
@@ -166,9 +172,13 @@ void SdlWindow::Run(SdlHost& host, EndAsked end_asked) {
     trace_.Line(SDL_GetTicks64(), "wall clock " + std::to_string(wall.count()));
   }
   // The deadline advances by whole intervals, so the copies keep their pace however late a
-  // wake-up comes. It is on the steady clock that the game paces itself by.
-  next_copy_ = PaceNow() + kCopyInterval;
+  // wake-up comes. It is on the steady clock that the game paces itself by. The first copy is
+  // due at once: the game has been drawing while the window opened.
+  next_copy_ = PaceNow();
   UpdateVisibility(host);
+  PresentCopies(host);
+  // What the first picture does not need comes after it.
+  gamepads_.Start(SDL_GetTicks64());
   while (!host.game_ended()) {
     TakeEndSignal(host);
     TakeEvents(host);

@@ -34,7 +34,10 @@ struct WindowStart {
 
 class SdlWindow {
  public:
+  // The window's trace is asked for with KORVELA_TRACE and written to standard error, unless one
+  // is given.
   SdlWindow();
+  explicit SdlWindow(Trace trace);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
