@@ -1,6 +1,7 @@
 # The checks of what the world outside does to the program: its standard error closed or a dead
 # pipe, its display lost, its window made enormous, Alt+Enter in a storm, the process stopped with
-# a key held, and signals in its first milliseconds or while the error box is open.
+# a key held, signals in its first milliseconds or while the error box is open, and a display
+# on which no renderer can be made.
 # shellcheck shell=bash
 
 # start_game_as HOW ARGUMENT...: starts the game with its standard error closed
@@ -240,4 +241,14 @@ check_hangup_in_report() {
   expect_status 0
   no_process_left "$children"
   note "SIGHUP while the box was open: answered No, status 0, no process of the box left"
+}
+
+# A display on which no renderer can be made: the program says so and ends with status 1 at once.
+# Its game thread, which starts drawing before the window opens, ends with it.
+check_no_renderer() {
+  ((${#launcher[@]} == 0)) || skip "the renderer is put out of the way by the Linux loader"
+  start_x
+  expect_no_window 'korvela: cannot open the window: no renderer on this display' \
+    env LD_PRELOAD="$E2E_NO_RENDERER${LD_PRELOAD:+ $LD_PRELOAD}" "$KORVELA"
+  note "with no renderer: \"$(cat "$work/stderr")\", status 1"
 }

@@ -88,15 +88,8 @@ check_still() {
 # With no display to open the window on, the program says so and ends with status 1 at once,
 # rather than running unseen. Needs no X server.
 check_no_display() {
-  local start status=0
-  start=$(now_ms)
-  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$KORVELA" \
-    >"$work/stdout" 2>"$work/stderr" </dev/null &
-  game_pid=$!
-  wait_for_end 1000
-  expect_status 1
   # The program's line alone: no library's probe of a display says anything before it.
-  [[ $(cat "$work/stderr") == 'korvela: there is no display to open the window on' ]] ||
-    fail "standard error says: $(cat "$work/stderr")"
-  note "without a display: \"$(grep '^korvela:' "$work/stderr")\", status 1"
+  expect_no_window 'korvela: there is no display to open the window on' \
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$KORVELA"
+  note "without a display: \"$(cat "$work/stderr")\", status 1"
 }

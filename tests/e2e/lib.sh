@@ -16,6 +16,7 @@ E2E_PIXELS=${E2E_PIXELS:-$KORVELA_BUILD_DIR/bin/e2e_pixels}
 E2E_SHARP=${E2E_SHARP:-$KORVELA_BUILD_DIR/bin/e2e_sharp}
 E2E_MAP=${E2E_MAP:-$KORVELA_BUILD_DIR/bin/e2e_map}
 E2E_SIGNAL=${E2E_SIGNAL:-$KORVELA_BUILD_DIR/bin/e2e_signal}
+E2E_NO_RENDERER=${E2E_NO_RENDERER:-$KORVELA_BUILD_DIR/tests/e2e/libe2e_no_renderer.so}
 # A program that the game runs under, such as wine for the Windows build (tests/wine): then the
 # game picks its own video driver, its trace comes with Windows line ends, and the launcher's own
 # start and end take longer: E2E_START_WITHIN_S to open the window (default 5),
@@ -268,6 +269,18 @@ wait_for_end() {
 
 expect_status() {
   [[ $game_status == "$1" ]] || fail "exit status $game_status, expected $1"
+}
+
+# expect_no_window LINE COMMAND...: the program that COMMAND starts opens no window: it ends at
+# once with status 1, and its standard error holds LINE alone.
+expect_no_window() {
+  local line=$1
+  shift
+  "$@" >"$work/stdout" 2>"$work/stderr" </dev/null &
+  game_pid=$!
+  wait_for_end 1000
+  expect_status 1
+  [[ $(cat "$work/stderr") == "$line" ]] || fail "standard error says: $(cat "$work/stderr")"
 }
 
 still_running() { kill -0 "$game_pid" 2>/dev/null || fail "the game ended early: $(tail -n 5 "$trace")"; }
