@@ -152,8 +152,15 @@ startup() {
   local game_median bare_median
   game_median=$(printf '%s\n' "${game[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
   bare_median=$(printf '%s\n' "${bare_times[@]}" | sort -n | sed -n "$((runs / 2 + 1))p")
+  local ratio
+  ratio=$(awk -v g="$game_median" -v b="$bare_median" 'BEGIN {printf "%.2f", g / b}')
   echo "startup: first picture after ${game_median} ms (korvela, median of $runs: ${game[*]})," \
-    "${bare_median} ms (bare SDL2 window: ${bare_times[*]})"
+    "${bare_median} ms (bare SDL2 window: ${bare_times[*]}): ratio $ratio (bound 1.1)"
+  # A picture that never came counts as a miss, whatever the medians.
+  if awk -v r="$ratio" 'BEGIN {exit !(r > 1.1)}' || [[ " ${game[*]} " == *" -1 "* ]]; then
+    echo "startup: FAILED"
+    failed=1
+  fi
 }
 
 # cpu_percent PID SECONDS: the processor time of the whole process (all its threads, user and
