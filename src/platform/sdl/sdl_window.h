@@ -56,7 +56,8 @@ class SdlWindow {
   using EndAsked = bool (*)();
 
   // Runs the window until the game thread has ended, whatever ended it. Once `end_asked` says
-  // so, the game ends as for a close.
+  // so, the game ends as for a close. Its first present, at once, shows the freshest copy the game
+  // has given; the gamepads start right after it.
   void Run(SdlHost& host, EndAsked end_asked = nullptr);
 
  private:
