@@ -12,7 +12,12 @@ read -r -a runs <<<"${runs[*]}"
 
 # clang brings the sanitizer runtimes for both builds (libclang-rt).
 export CC=clang CXX=clang++
-export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:exitcode=66
+# LeakSanitizer follows the blocks of dynamic TLS through __tls_get_addr. The game controllers start
+# after the window's first picture, once Mesa's libraries hold the static TLS: a block of TLS made
+# for the main thread after that has a range LeakSanitizer reads wrong, and its scan at the exit
+# dies on it ("Tracer caught signal 11") now and then. Not following those blocks leaves them out
+# of the roots, which could only report more, never hide a leak; the game has no dynamic TLS.
+export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:exitcode=66:intercept_tls_get_addr=0
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:exitcode=66
 export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$root/tools/tsan.supp"
