@@ -201,9 +201,9 @@ Module.korvelaPage = (function () {
   }
 
   // Once visited, the page plays with no network: the service worker keeps its files.
-  if ('serviceWorker' in navigator && isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch(() => {});
-  }
+  // `registered` settles once the page's worker is in place or has begun to install.
+  const registered = 'serviceWorker' in navigator && isSecureContext
+    ? navigator.serviceWorker.register('sw.js').catch(() => {}) : Promise.resolve();
 
   // JavaScript and WebAssembly of two builds do not go together: fetched while a new build was
   // being copied over the old one, or kept so by an older service worker, they fail to link, to
@@ -237,12 +237,30 @@ Module.korvelaPage = (function () {
   addEventListener('unhandledrejection', (event) => failedToStart(event.reason));
   async function reloadFromNetwork() {
     try {
-      if (!switched) await forgetKept();
+      if (!switched && !(await newWorkerInstalled())) await forgetKept();
     } catch (error) {
       // With no network the new load shows the browser's own page for it.
     }
     location.replace(location.pathname + (location.search ? location.search + '&' : '?') +
                      kReloaded + location.hash);
+  }
+  // Whether a new worker, found at this load, has installed a whole build, which the new load then
+  // plays from its cache. One taken away while it installs can leave its fetches of the page's
+  // files unfinished, and Firefox then holds every later fetch of the same files behind them, the
+  // new load's too: the page would stay black. So it is let finish, whatever comes of it.
+  async function newWorkerInstalled() {
+    await registered;
+    const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
+    const worker = registration && registration.installing;
+    if (!worker) return false;
+    await new Promise((resolve) => {
+      const check = () => {
+        if (worker.state !== 'installing') resolve();
+      };
+      worker.addEventListener('statechange', check);
+      check();
+    });
+    return worker.state !== 'redundant';
   }
   async function forgetKept() {
     if (self.caches) {
