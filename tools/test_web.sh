@@ -33,9 +33,11 @@ if [[ ! -f $root/tests/web/node_modules/playwright-core/package.json ||
       ! -f $root/tests/web/node_modules/puppeteer-core/package.json ]]; then
   (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
-if [[ ! -x $root/build/bin/korvela_render || ! -x $root/build/bin/e2e_map ]]; then
+# The offline check compares the page's icon with the desktop's, drawn by korvela_icon.
+if [[ ! -x $root/build/bin/korvela_render || ! -x $root/build/bin/e2e_map ||
+      ! -f $root/build/korvela.png ]]; then
   cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
-  cmake --build "$root/build" --target korvela_render e2e_map
+  cmake --build "$root/build" --target korvela_render e2e_map korvela_icon
 fi
 
 work=$(mktemp -d)
