@@ -10,7 +10,6 @@
 #include <optional>
 #include <type_traits>
 
-#include "machine/drawing_host.h"
 #include "world/cell_geometry.h"
 
 namespace korvela {
@@ -30,10 +29,44 @@ struct Point {
   int y;
 };
 
-// Draws with points relative to the cell's corner, so each picture reads as its own table.
+// A picture that counts the drawing calls made on it, each drawn as it comes: what an artwork
+// leaves on a square and how many calls it makes, learnt with no screen to show it.
+class CountingPicture {
+ public:
+  explicit CountingPicture(Picture& picture) : picture_(picture) {}
+
+  void Box(int x1, int y1, int x2, int y2, int color) { Count().Box(x1, y1, x2, y2, color); }
+  void FilledBox(int x1, int y1, int x2, int y2, int color) {
+    Count().FilledBox(x1, y1, x2, y2, color);
+  }
+  void Line(int x1, int y1, int x2, int y2, int color) { Count().Line(x1, y1, x2, y2, color); }
+  void Dot(int x, int y, int color) { Count().Dot(x, y, color); }
+  void FloodFill(int x, int y, int fill, int border) { Count().FloodFill(x, y, fill, border); }
+  void Circle(int cx, int cy, int radius, int color) { Count().Circle(cx, cy, radius, color); }
+  // Nothing is unseen here: every call is drawn by itself.
+  template <class Calls, class Shortcut>
+  void DrawUnseen(int /*count*/, Calls&& calls, Shortcut&& /*shortcut*/) {
+    calls();
+  }
+
+  int calls() const { return calls_; }
+  const Picture& picture() const { return picture_; }
+
+ private:
+  Picture& Count() {
+    ++calls_;
+    return picture_;
+  }
+  Picture& picture_;
+  int calls_ = 0;
+};
+
+// Draws with points relative to the cell's corner, so each picture reads as its own table. The
+// canvas is the screen's services, or a counting picture.
+template <class Canvas>
 class CellPen {
  public:
-  CellPen(ScreenServices& screen, int x, int y) : screen_(screen), x_(x), y_(y) {}
+  CellPen(Canvas& screen, int x, int y) : screen_(screen), x_(x), y_(y) {}
 
   void Box(Point a, Point b, int color) {
     screen_.Box(x_ + a.x, y_ + a.y, x_ + b.x, y_ + b.y, color);
@@ -60,7 +93,7 @@ class CellPen {
   }
 
  private:
-  ScreenServices& screen_;
+  Canvas& screen_;
   int x_;
   int y_;
 };
@@ -69,7 +102,8 @@ constexpr Point kNear{0, 0};
 constexpr Point kFar{40, 40};
 
 // The outline of the whole square, then a fill of its inside bounded by that outline's colour.
-void OutlinedSquare(CellPen& pen, Point seed, int color) {
+template <class Canvas>
+void OutlinedSquare(CellPen<Canvas>& pen, Point seed, int color) {
   pen.Box(kNear, kFar, color);
   pen.FloodFill(seed, color, color);
 }
@@ -78,9 +112,29 @@ bool SquareWhollyOnScreen(int x, int y) {
   return x >= 0 && y >= 0 && x + kFar.x < kScreenWidth && y + kFar.y < kScreenHeight;
 }
 
-void CellPen::ClearedSquare(Point seed, int color) {
+// One black filled box over the cell's 41 x 41 square.
+template <class Canvas>
+void ClearSquare(Canvas& canvas, int x, int y) {
+  canvas.FilledBox(x, y, x + kFar.x, y + kFar.y, kBlack);
+}
+
+// Six filled boxes inside the player's cell at (320, 240) to (360, 280).
+template <class Canvas>
+void MarkerBoxes(Canvas& canvas) {
+  constexpr int kRed = 4;
+  constexpr int kYellow = 14;
+  canvas.FilledBox(330, 250, 350, 270, kRed);     // centre
+  canvas.FilledBox(334, 240, 346, 248, kYellow);  // top edge, centred
+  canvas.FilledBox(320, 254, 328, 260, kYellow);  // left edge, middle
+  canvas.FilledBox(352, 254, 360, 260, kYellow);  // right edge, middle
+  canvas.FilledBox(330, 272, 338, 280, kYellow);  // bottom edge, left of centre
+  canvas.FilledBox(342, 272, 350, 280, kYellow);  // bottom edge, right of centre
+}
+
+template <class Canvas>
+void CellPen<Canvas>::ClearedSquare(Point seed, int color) {
   const auto calls = [&] {
-    ClearCell(screen_, x_, y_);
+    ClearSquare(screen_, x_, y_);
     OutlinedSquare(*this, seed, color);
   };
   // On the screen the fill reaches all of the cleared inside: the square ends in the one colour.
@@ -91,7 +145,8 @@ void CellPen::ClearedSquare(Point seed, int color) {
   });
 }
 
-void DrawWater(CellPen& pen) {
+template <class Canvas>
+void DrawWater(CellPen<Canvas>& pen) {
   // No clearing first: a square that already shows blue at (1, 1) keeps its content, and water
   // over water changes nothing. The game keeps this on purpose.
   OutlinedSquare(pen, {1, 1}, kBlue);
@@ -106,7 +161,9 @@ void DrawWater(CellPen& pen) {
 
 // The staggered grid of dots shared by grassland and earth: full rows at x = 5, 15, 25, 35, then
 // the rows between them at x = 10, 20, 30.
-void DotGrid(CellPen& pen, int full_row_first, int row_step, int short_row_count, int color) {
+template <class Canvas>
+void DotGrid(CellPen<Canvas>& pen, int full_row_first, int row_step, int short_row_count,
+             int color) {
   for (int y = full_row_first; y <= 35; y += row_step) {
     for (int x = 5; x <= 35; x += 10) pen.Dot({x, y}, color);
   }
@@ -115,19 +172,22 @@ void DotGrid(CellPen& pen, int full_row_first, int row_step, int short_row_count
   }
 }
 
-void DrawGrassland(CellPen& pen) {
+template <class Canvas>
+void DrawGrassland(CellPen<Canvas>& pen) {
   pen.ClearedSquare({1, 1}, kGreen);
   // Seven full rows (y = 5 to 35) and five short ones (y = 11 to 31): 43 brown dots.
   DotGrid(pen, 5, 5, 5, kBrown);
 }
 
-void DrawEarth(CellPen& pen) {
+template <class Canvas>
+void DrawEarth(CellPen<Canvas>& pen) {
   pen.ClearedSquare({1, 1}, kBrown);
   // Every second row of the grassland grid: four full rows and three short ones, 25 green dots.
   DotGrid(pen, 5, 10, 3, kGreen);
 }
 
-void DrawForest(CellPen& pen) {
+template <class Canvas>
+void DrawForest(CellPen<Canvas>& pen) {
   pen.ClearedSquare({1, 1}, kGreen);
   // The trunk: a closed outline from the foot line at y = 35 up to y = 20, then filled solid.
   pen.Line({5, 35}, {35, 35}, kBrown);
@@ -142,7 +202,8 @@ void DrawForest(CellPen& pen) {
   pen.FloodFill({20, 10}, kLightGreen, kLightGreen);
 }
 
-void DrawMountain(CellPen& pen) {
+template <class Canvas>
+void DrawMountain(CellPen<Canvas>& pen) {
   // No clearing first: when (1, 1) is green already the first fill does nothing, so whatever the
   // square showed stays visible (a grassland's brown dots stay, as specks inside the grey too).
   // The game keeps this on purpose.
@@ -159,7 +220,8 @@ void DrawMountain(CellPen& pen) {
   pen.FloodFill({26, 34}, kDarkGrey, kBrown);
 }
 
-void DrawCastle(CellPen& pen) {
+template <class Canvas>
+void DrawCastle(CellPen<Canvas>& pen) {
   // No clearing first: when (1, 1) is green already the square keeps what it showed around the
   // building (a grassland's dots stay on the green). The game keeps this on purpose.
   OutlinedSquare(pen, {1, 1}, kGreen);
@@ -169,30 +231,25 @@ void DrawCastle(CellPen& pen) {
   pen.FilledBox({16, 26}, {24, 35}, kBrown);     // door
 }
 
-void DrawHorizontalWall(CellPen& pen) {
+template <class Canvas>
+void DrawHorizontalWall(CellPen<Canvas>& pen) {
   pen.ClearedSquare({3, 1}, kGreen);
   // The bands reach both edges, so neighbouring wall cells join into continuous lines.
   pen.FilledBox({0, 10}, {40, 15}, kBrown);
   pen.FilledBox({0, 25}, {40, 30}, kBrown);
 }
 
-void DrawVerticalWall(CellPen& pen) {
+template <class Canvas>
+void DrawVerticalWall(CellPen<Canvas>& pen) {
   pen.ClearedSquare({1, 3}, kGreen);
   pen.FilledBox({10, 0}, {15, 40}, kBrown);
   pen.FilledBox({25, 0}, {30, 40}, kBrown);
 }
 
-}  // namespace
-
-void ClearCell(ScreenServices& screen, int x, int y) {
-  screen.FilledBox(x, y, x + 40, y + 40, kBlack);
-}
-
-namespace {
-
 // Every code's artwork, call by call.
-void DrawArtwork(ScreenServices& screen, TerrainCode code, int x, int y) {
-  CellPen pen(screen, x, y);
+template <class Canvas>
+void DrawArtwork(Canvas& screen, TerrainCode code, int x, int y) {
+  CellPen<Canvas> pen(screen, x, y);
   switch (code) {
     case TerrainCode::Water:
       DrawWater(pen);
@@ -246,8 +303,9 @@ std::optional<size_t> IndexIn(const TerrainCode (&codes)[N], TerrainCode code) {
   return static_cast<size_t>(found - std::begin(codes));
 }
 
-// What the artworks are like, found by drawing each once, call by call: the square each clearing
-// code leaves wholly on the screen, and how many drawing calls every code in either list makes.
+// What the artworks are like, found by drawing each once, call by call, on a counting picture:
+// the square each clearing code leaves wholly on the screen, and how many drawing calls every
+// code in either list makes.
 struct ArtworkFacts {
   std::array<SquarePixels, std::size(kClearingCodes)> cleared;
   std::array<int, std::size(kClearingCodes)> cleared_calls;
@@ -277,26 +335,22 @@ bool SquareShows(const Picture& picture, int x, int y, const uint8_t* square) {
 
 ArtworkFacts FindArtworkFacts() {
   ArtworkFacts facts{};
-  // It looks at every drawing call, so the artworks are drawn once call by call, no call with
-  // another.
-  DrawingOnlyHost host(1);
   // On the heap: a picture is too large for the stack of some game threads.
-  const auto screen = std::make_unique<ScreenServices>(host);
-  const auto calls_of = [&](TerrainCode code) {
-    const uint64_t before = host.checkpoints();
-    DrawArtwork(*screen, code, 0, 0);
-    return static_cast<int>(host.checkpoints() - before);
+  const auto picture = std::make_unique<Picture>();
+  CountingPicture canvas(*picture);
+  const auto calls_of = [&](const auto& draw) {
+    const int before = canvas.calls();
+    draw();
+    return canvas.calls() - before;
   };
   for (size_t i = 0; i < std::size(kClearingCodes); ++i) {
-    facts.cleared_calls[i] = calls_of(kClearingCodes[i]);
-    ReadSquare(screen->picture(), 0, 0, facts.cleared[i].data());
+    facts.cleared_calls[i] = calls_of([&] { DrawArtwork(canvas, kClearingCodes[i], 0, 0); });
+    ReadSquare(*picture, 0, 0, facts.cleared[i].data());
   }
   for (size_t i = 0; i < std::size(kRedrawnCodes); ++i) {
-    facts.redrawn_calls[i] = calls_of(kRedrawnCodes[i]);
+    facts.redrawn_calls[i] = calls_of([&] { DrawArtwork(canvas, kRedrawnCodes[i], 0, 0); });
   }
-  const uint64_t before = host.checkpoints();
-  DrawPlayerMarker(*screen);
-  facts.marker_calls = static_cast<int>(host.checkpoints() - before);
+  facts.marker_calls = calls_of([&] { MarkerBoxes(canvas); });
   return facts;
 }
 
@@ -348,7 +402,8 @@ void ArtworkMemo::Draw(ScreenServices& screen, TerrainCode code, int x, int y) {
                                std::min(x + kFar.x, kScreenWidth - 1),
                                std::min(y + kFar.y, kScreenHeight - 1));
   };
-  Square& square = squares_[((y + kCellSize) / kCellSize) * kGridColumns + (x + kCellSize) / kCellSize];
+  Square& square =
+      squares_[((y + kCellSize) / kCellSize) * kGridColumns + (x + kCellSize) / kCellSize];
   // Nothing changed the square since this code's artwork was drawn there.
   const bool as_left = square.code == code && area_changes() == square.changes;
   const bool whole = SquareWhollyOnScreen(x, y);
@@ -402,15 +457,8 @@ bool HasArtwork(TerrainCode code) {
   return false;  // code 5
 }
 
-void DrawPlayerMarker(ScreenServices& screen) {
-  constexpr int kRed = 4;
-  constexpr int kYellow = 14;
-  screen.FilledBox(330, 250, 350, 270, kRed);     // centre
-  screen.FilledBox(334, 240, 346, 248, kYellow);  // top edge, centred
-  screen.FilledBox(320, 254, 328, 260, kYellow);  // left edge, middle
-  screen.FilledBox(352, 254, 360, 260, kYellow);  // right edge, middle
-  screen.FilledBox(330, 272, 338, 280, kYellow);  // bottom edge, left of centre
-  screen.FilledBox(342, 272, 350, 280, kYellow);  // bottom edge, right of centre
-}
+void ClearCell(ScreenServices& screen, int x, int y) { ClearSquare(screen, x, y); }
+
+void DrawPlayerMarker(ScreenServices& screen) { MarkerBoxes(screen); }
 
 }  // namespace korvela
