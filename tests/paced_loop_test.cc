@@ -32,7 +32,7 @@ class TestPlatform : public PacedLoop::Platform {
   PaceTime Now() override { return now; }
   bool HandOver(Picture& picture) override {
     if (at_hand_over) at_hand_over();
-    const bool changed = !picture.TakeChangedRows().Empty();
+    const bool changed = !picture.TakeRowsToCopy().Empty();
     log.push_back((changed ? "copy " : "nothing new ") + std::to_string(now.count()));
     return changed;
   }
@@ -49,7 +49,7 @@ class PacedLoopTest : public testing::Test {
   // The window's next copy at 100 ms, and a picture whose first state has been copied.
   PacedLoopTest() {
     schedule.Publish(milliseconds(100), true);
-    picture.TakeChangedRows();
+    picture.TakeRowsToCopy();
   }
 
   PacedLoop& Loop(Pacing pacing = Pacing::kPaced, KeyInput* repeats = nullptr) {

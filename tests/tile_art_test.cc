@@ -412,7 +412,7 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
       }
       artworks[a](canvas->screen);
       const PixelArray left = canvas->picture().pixels();
-      const uint64_t changes = canvas->picture().changes();
+      const uint64_t changes = canvas->picture().change_count();
       int calls = 0;
       int changed = 0;
       static_cast<test_support::HookedHost&>(*canvas->host).hook = [&](const Picture& picture,
@@ -424,7 +424,7 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
       EXPECT_GT(calls, 0);
       EXPECT_EQ(changed, 0);
       EXPECT_EQ(canvas->picture().pixels(), left);
-      EXPECT_EQ(canvas->picture().changes(), changes);
+      EXPECT_EQ(canvas->picture().change_count(), changes);
     }
   }
 }

@@ -21,8 +21,8 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
   // copy of the keys whose pass it shows whole.
   if (call == ServiceCall::kPoll) {
     // Once a pass: whether the pass that ended changed the picture.
-    pass_changed_ = picture.changes() != changes_at_poll_;
-    changes_at_poll_ = picture.changes();
+    pass_changed_ = picture.change_count() != changes_at_poll_;
+    changes_at_poll_ = picture.change_count();
     // A count of calls to the next look is an int: a pass of more (the turns of a long wait)
     // counts as that many.
     pass_checkpoints_ = std::min<uint64_t>(checkpoints - checkpoints_at_poll_,
@@ -50,7 +50,7 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
     const PaceTime now = Look(picture, call, checkpoints);
     if (!copy_owed_) next_look = DrawsBeforeLook(now, checkpoints);
   }
-  picture_handed_over_ = !picture.HasChangedRows();
+  picture_handed_over_ = !picture.HasRowsToCopy();
   return next_look;
 }
 
@@ -96,13 +96,13 @@ PaceTime PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoint
   for (;;) {
     // The screen has had every change of a picture that stands still, and the passes to come
     // would draw it the same again.
-    const bool still = !pass_changed_ && !picture.HasChangedRows();
+    const bool still = !pass_changed_ && !picture.HasRowsToCopy();
     // The run-up has drawn its part of the pass: its copy goes out before its time. (A copy of
     // a key's pass goes out at its time: one given before the poll that ends the pass could show
     // it whole without counting as its copy.)
     const Pacer::Keys keys{keys_.Size() > 0, keys_.TakeCount()};
     const bool handling_keys = pacer_.HandlingKeys(keys);
-    if (call != ServiceCall::kWait && !handling_keys && !copy_owed_ && picture.HasChangedRows() &&
+    if (call != ServiceCall::kWait && !handling_keys && !copy_owed_ && picture.HasRowsToCopy() &&
         checkpoints >= copy_at_ && aimed_copy_ == pacer_.NextCopy(schedule_) &&
         schedule_.visible() && platform_.HandOver(picture)) {
       pacer_.GiveEarly(schedule_);

@@ -119,11 +119,6 @@ class RoundedSteps {
 
 Picture::Picture() = default;
 
-void Picture::TouchArea(int x1, int y1, int x2, int y2) {
-  MarkChanged(x1, y1, x2, y2);
-  for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_versions_[band];
-}
-
 // The rows a call changes between its columns, from the top, gathered in runs in locals while
 // it draws: the picture's own marks are written once a run ends, since every byte it stores
 // might alias them.
@@ -139,7 +134,7 @@ class Picture::ChangedRuns {
 
  private:
   void End() {
-    if (first_ >= 0) picture_.TouchArea(x1_, first_, x2_, last_);
+    if (first_ >= 0) picture_.RecordChange(x1_, first_, x2_, last_);
     first_ = -1;
   }
   Picture& picture_;
@@ -149,31 +144,16 @@ class Picture::ChangedRuns {
   int last_ = -2;
 };
 
-void Picture::TouchRows(const RowSet& rows, int x1, int x2) {
-  if (rows.Empty()) return;
-  changed_rows_ |= rows;
-  ++changes_;
-  rows.ForEachRun([&](int first, int last) {
-    for (int band = first / kBandHeight; band <= last / kBandHeight; ++band) ++band_versions_[band];
-    BlocksChanged(x1, first, x2, last);
-  });
-}
-
-void Picture::MarkChanged(int x1, int y1, int x2, int y2) {
-  changed_rows_.Add(y1, y2);
-  ++changes_;
-  BlocksChanged(x1, y1, x2, y2);
-}
-
 uint64_t Picture::AreaChanges(int x1, int y1, int x2, int y2) const {
   uint64_t sum = 0;
   for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
-    for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx) sum += block_changes_[by * kBlockColumns + bx];
+    for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx)
+      sum += block_changes_[by * kBlockColumns + bx];
   }
   return sum;
 }
 
-RowSet Picture::TakeChangedRows() { return std::exchange(changed_rows_, RowSet()); }
+RowSet Picture::TakeRowsToCopy() { return std::exchange(rows_to_copy_, RowSet()); }
 
 bool Picture::Put(int x, int y, uint8_t color) {
   uint8_t& pixel = pixels_[y * kScreenWidth + x];
@@ -188,7 +168,7 @@ void Picture::Fill(int color) {
 }
 
 void Picture::Dot(int x, int y, int color) {
-  if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) TouchRow(y, x, x);
+  if (OnScreen(x, y) && Put(x, y, static_cast<uint8_t>(color))) RecordChange(x, y, x, y);
 }
 
 void Picture::Line(int x1, int y1, int x2, int y2, int color) {
@@ -205,7 +185,7 @@ void Picture::Line(int x1, int y1, int x2, int y2, int color) {
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
     if (y1 >= 0 && y1 < kScreenHeight && left <= right && Span(left, right, y1, c)) {
-      TouchRow(y1, left, right);
+      RecordChange(left, y1, right, y1);
     }
     return;
   }
@@ -242,7 +222,7 @@ void Picture::MoveRowsUp(int to, int from, int count) {
     const uint8_t* source = Row(from + i);
     if (std::memcmp(row, source, kScreenWidth) == 0) continue;
     std::memcpy(row, source, kScreenWidth);
-    TouchRow(to + i, 0, kScreenWidth - 1);
+    RecordChange(0, to + i, kScreenWidth - 1, to + i);
   }
 }
 
@@ -542,7 +522,8 @@ void Picture::FloodFill(int x, int y, int fill, int border) {
   const FillChanges changed = fill_color == border_color
                                   ? FillFrom(x, y, FillBounds<true>(fill_color, border_color))
                                   : FillFrom(x, y, FillBounds<false>(fill_color, border_color));
-  TouchRows(changed.rows, changed.left, changed.right);
+  changed.rows.ForEachRun(
+      [&](int first, int last) { RecordChange(changed.left, first, changed.right, last); });
 }
 
 // The midpoint circle: an 8-connected outline, closed, with aspect 1.

@@ -93,41 +93,49 @@ class Picture {
   // For a caller that writes pixels itself and marks what it changed.
   uint8_t* Row(int y) { return &pixels_[y * kScreenWidth]; }
 
-  // The rows that changed since the last call, which takes them: a copy needs to show only those.
-  // A drawing call that writes a pixel's own value changes nothing. A new picture counts as
-  // changed everywhere, since no copy has shown it yet.
-  RowSet TakeChangedRows();
-  bool HasChangedRows() const { return !changed_rows_.Empty(); }
-  // How many times the picture has changed so far: a pass that leaves it as it found it changes
-  // nothing.
-  uint64_t changes() const { return changes_; }
-  // How many times the whole picture has been filled: a cleared screen begins a new screen of
-  // the game.
-  uint64_t fills() const { return fills_; }
-  // The pixels from (x1, y1) to (x2, y2) (on the screen, in order) include all that a caller
-  // changed which keeps its own account of what it drew there (the text grid's glyphs).
-  void MarkChanged(int x1, int y1, int x2, int y2);
+  // Every change of a pixel is recorded in one way: RecordChange, with an area that holds all the
+  // pixels a call changed. A drawing call that writes a pixel's own value records nothing. The
+  // record is read in four ways, each for its own reader.
+  //
+  // A caller that writes pixels itself through Row() records what it changed (the text grid's
+  // glyphs). The pixels from (x1, y1) to (x2, y2) are on the screen, in order.
+  void RecordChange(int x1, int y1, int x2, int y2) {
+    rows_to_copy_.Add(y1, y2);
+    ++change_count_;
+    for (int band = y1 / kBandHeight; band <= y2 / kBandHeight; ++band) ++band_changes_[band];
+    for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
+      for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx) ++block_changes_[by * kBlockColumns + bx];
+    }
+  }
 
-  // The picture in blocks along a grid of lines at every 40th column and row: each line's pixels
-  // between two crossings, each crossing, and each 39 x 39 inside. Each block counts the drawing
-  // calls that changed any of its pixels, so a caller can tell that an area is as it left it
-  // without reading it. Squares of 41 x 41 on the grid share their edges with their neighbours,
-  // so the edges have blocks of their own.
+  // For the hand-over to the screen: the rows changed since the last call, which takes them. A
+  // new picture has them all, since no copy has shown it yet.
+  RowSet TakeRowsToCopy();
+  bool HasRowsToCopy() const { return !rows_to_copy_.Empty(); }
+
+  // For the pacing: how many changes were recorded so far. A pass that leaves it as it was
+  // changed no pixel.
+  uint64_t change_count() const { return change_count_; }
+  // For the pacing too: how many times the whole picture has been filled. A cleared screen
+  // begins a new screen of the game.
+  uint64_t fills() const { return fills_; }
+
+  // For the text grid: each 16-pixel band of rows (one text row) counts the changes recorded in
+  // it, the grid's own glyphs too, so the grid can tell that a cell still shows what it printed.
+  static constexpr int kBandHeight = 16;
+  static constexpr int kBands = kScreenHeight / kBandHeight;
+  uint32_t BandChanges(int band) const { return band_changes_[band]; }
+
+  // For the artwork: the picture in blocks along a grid of lines at every 40th column and row:
+  // each line's pixels between two crossings, each crossing, and each 39 x 39 inside. Squares of
+  // 41 x 41 on the grid share their edges with their neighbours, so the edges have blocks of
+  // their own. The sum of the counts of changes of the blocks that the area from (x1, y1) to
+  // (x2, y2) (on the screen, in order) reaches: they only grow, so the same sum again means no
+  // pixel of the area changed.
   static constexpr int kGridStep = 40;
   static constexpr int kBlockColumns = 2 * kScreenWidth / kGridStep;
   static constexpr int kBlockRows = 2 * kScreenHeight / kGridStep;
-  // The counts of the blocks that the area from (x1, y1) to (x2, y2) (on the screen, in order)
-  // reaches, summed. They only grow, so the same sum again means no pixel of the area changed.
   uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
-
-  // Each 16-pixel band of rows (one text row) counts the drawing that may have changed it, so the
-  // text grid can tell that a cell still shows the glyph it printed there.
-  static constexpr int kBandHeight = 16;
-  static constexpr int kBands = kScreenHeight / kBandHeight;
-  uint32_t BandVersion(int band) const { return band_versions_[band]; }
-  // Pixels from (x1, y1) to (x2, y2) (on the screen, in order) changed, and with them whatever
-  // was printed on their rows.
-  void TouchArea(int x1, int y1, int x2, int y2);
 
   void Fill(int color);
   void Dot(int x, int y, int color);
@@ -154,30 +162,17 @@ class Picture {
   // Callers clip. Whether any pixel changed.
   bool Span(int x1, int x2, int y, uint8_t color);
   bool Put(int x, int y, uint8_t color);
-  // Pixels of the rows from column x1 to x2 changed, and whatever was printed on the rows.
-  void TouchRows(const RowSet& rows, int x1, int x2);
   class ChangedRuns;
-  void TouchRow(int y, int x1, int x2) {
-    changed_rows_.Add(y);
-    ++band_versions_[y / kBandHeight];
-    ++changes_;
-    BlocksChanged(x1, y, x2, y);
-  }
   // A column's or a row's place among the blocks: a grid line, or the inside after it.
   static int BlockOf(int coordinate) {
     return 2 * (coordinate / kGridStep) + (coordinate % kGridStep != 0 ? 1 : 0);
   }
-  void BlocksChanged(int x1, int y1, int x2, int y2) {
-    for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
-      for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx) ++block_changes_[by * kBlockColumns + bx];
-    }
-  }
 
   PixelArray pixels_{};
-  RowSet changed_rows_ = RowSet::All();
-  uint64_t changes_ = 0;
+  RowSet rows_to_copy_ = RowSet::All();
+  uint64_t change_count_ = 0;
   uint64_t fills_ = 0;
-  std::array<uint32_t, kBands> band_versions_{};
+  std::array<uint32_t, kBands> band_changes_{};
   std::array<uint64_t, kBlockColumns * kBlockRows> block_changes_{};
 
   // The storage of the flood fill's work list and of the runs it marked, kept to spare
@@ -213,8 +208,7 @@ class Picture {
   };
   // Paints every run the fill reaches from the seed; what it changed. Callers clip.
   template <bool kSelfBounded>
-  [[gnu::always_inline]] inline FillChanges FillFrom(int x, int y,
-                                                     FillBounds<kSelfBounded> bounds);
+  [[gnu::always_inline]] inline FillChanges FillFrom(int x, int y, FillBounds<kSelfBounded> bounds);
   // Marks the runs of one row under a run painted beside it, and adds the rows beside them. The
   // fill's inner loop: inlined into it.
   template <bool kSelfBounded>

@@ -12,6 +12,8 @@ namespace {
 
 // The character's byte in a cell's memo (see CellMemo).
 constexpr uint64_t kMemoCharacter = uint64_t{0xFF} << 48;
+// The band's count of changes in a cell's memo.
+constexpr uint64_t kMemoBand = 0xFFFFFFFF;
 
 // For each glyph row, a mask with 0xFF in every byte whose pixel is set, leftmost pixel first.
 constexpr uint64_t RowMask(uint8_t bits) {
@@ -85,11 +87,13 @@ void TextGrid::Print(std::string_view text) {
   std::size_t printed = 0;
   while (printed < text.size()) {
     if (column_ > kTextColumns) LineBreak();
-    // The characters that fit on the cursor's row. Printing a glyph leaves the row's band
-    // version as it is, so one reading serves them all.
+    // The characters that fit on the cursor's row. The cells are told apart by the band's count
+    // of changes before any of them is printed: their glyphs move it, but each only in its own
+    // cell.
     const std::size_t count =
         std::min(text.size() - printed, static_cast<std::size_t>(kTextColumns - column_ + 1));
-    const uint64_t row_style = style | picture_.BandVersion(row_ - 1);
+    const uint32_t band_before = picture_.BandChanges(row_ - 1);
+    const uint64_t row_style = style | band_before;
     uint64_t* const memos = &memos_[row_ - 1][column_ - 1];
     for (std::size_t i = 0; i < count; ++i) {
       // The counter readouts print mostly the same glyphs again and again: skip those that
@@ -107,6 +111,11 @@ void TextGrid::Print(std::string_view text) {
           PutGlyph(glyph, column_ + static_cast<int>(i));
         }
       }
+    }
+    // The cells just printed show their glyphs as of the band's count now; a cell of the band
+    // printed before this call may show something else by now, as far as its memo can tell.
+    if (const uint32_t band_after = picture_.BandChanges(row_ - 1); band_after != band_before) {
+      for (std::size_t i = 0; i < count; ++i) memos[i] = (memos[i] & ~kMemoBand) | band_after;
     }
     column_ += static_cast<int>(count);
     printed += count;
@@ -126,17 +135,17 @@ void TextGrid::LineBreak() {
 }
 
 uint64_t TextGrid::CellMemo(unsigned char character, int foreground, int background,
-                            uint32_t band_version) {
+                            uint32_t band_changes) {
   return uint64_t{1} << 56 | uint64_t{character} << 48 | uint64_t(foreground & 0xFF) << 40 |
-         uint64_t(background & 0xFF) << 32 | band_version;
+         uint64_t(background & 0xFF) << 32 | band_changes;
 }
 
 void TextGrid::MarkGlyphRows(int column, uint32_t glyph_rows) {
   if (glyph_rows == 0) return;
   const int top = (row_ - 1) * kCellHeight;
   const int left = (column - 1) * kCellWidth;
-  picture_.MarkChanged(left, top + std::countr_zero(glyph_rows), left + kCellWidth - 1,
-                       top + 31 - std::countl_zero(glyph_rows));
+  picture_.RecordChange(left, top + std::countr_zero(glyph_rows), left + kCellWidth - 1,
+                        top + 31 - std::countl_zero(glyph_rows));
 }
 
 void TextGrid::ReplaceGlyph(unsigned char shown, unsigned char character, int column) {

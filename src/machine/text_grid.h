@@ -74,11 +74,11 @@ class TextGrid {
   // The glyph rows of the cursor's row at `column` that a glyph changed, as a bit each.
   void MarkGlyphRows(int column, uint32_t glyph_rows);
 
-  // What each cell was last printed with (the character and colours) and the version of its band
-  // of rows at that moment, packed in one word; 0 for a cell not printed yet. While nothing else
-  // drew there, printing the same glyph again would change no pixel.
+  // What each cell was last printed with (the character and colours) and its band's count of
+  // changes right after, packed in one word; 0 for a cell not printed yet. While the count stays,
+  // nothing drew there, and printing the same glyph again would change no pixel.
   static uint64_t CellMemo(unsigned char character, int foreground, int background,
-                           uint32_t band_version);
+                           uint32_t band_changes);
 
   Picture& picture_;
   std::array<std::array<uint64_t, kTextColumns>, kTextRows> memos_{};
