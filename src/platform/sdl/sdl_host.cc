@@ -1,4 +1,4 @@
-// The real program's host: copies, rests and closing for the paced loop, the error report's
+// The real program's host: copies, rests and closing for the paced host, the error report's
 // handoff, the game thread.
 #include "platform/sdl/sdl_host.h"
 
@@ -7,7 +7,7 @@
 namespace korvela {
 
 SdlHost::SdlHost(Pacing pacing, Trace trace)
-    : Host(Pacer::kCallsPerLook), trace_(std::move(trace)), loop_(*this, pacing, schedule_, keys_) {
+    : PacedHost(pacing, CopySchedule::Timing::kByTheWindow, std::move(trace), &wakeup_) {
   const Uint32 first = SDL_RegisterEvents(2);
   if (first != static_cast<Uint32>(-1)) {
     report_event_ = first;
@@ -22,20 +22,17 @@ bool SdlHost::WakeWindow(Uint32 event_type) {
   return SDL_PushEvent(&event) == 1;
 }
 
-bool SdlHost::HandOver(Picture& picture) {
-  const RowSet rows = shown_.TakeChanges(picture);
-  if (rows.Empty()) return false;
+void SdlHost::Show(const Picture& picture, const RowSet& rows) {
   // The window takes the copy at its next present by itself: waking it with an event would make
   // the game thread wait on the event queue and the display while the window draws.
   exchange_.Give(picture, rows);
-  const uint64_t keys = loop_.keys_finished();
+  const uint64_t keys = keys_finished();
   if (keys != keys_in_copies_) {
     keys_in_copies_ = keys;
     // The first copy that shows the pass of a key: the latency's end, presented by the window
     // at once (it wakes for the moment at which the game gives it).
-    trace_.Line(SDL_GetTicks64(), "copy after keys " + std::to_string(keys));
+    trace().Line(SDL_GetTicks64(), "copy after keys " + std::to_string(keys));
   }
-  return true;
 }
 
 void SdlHost::RestUntil(PaceTime until) {

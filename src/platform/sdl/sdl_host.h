@@ -11,10 +11,8 @@
 #include <optional>
 
 #include "hosting/copy_exchange.h"
-#include "hosting/key_input.h"
-#include "hosting/paced_loop.h"
+#include "hosting/paced_host.h"
 #include "hosting/pacing.h"
-#include "hosting/shown_picture.h"
 #include "hosting/trace.h"
 #include "hosting/wakeup.h"
 #include "machine/host.h"
@@ -22,7 +20,7 @@
 
 namespace korvela {
 
-class SdlHost : public Host, private PacedLoop::Platform {
+class SdlHost : public PacedHost {
  public:
   // Registers the SDL events by which the game thread wakes the main thread. Paced, the game
   // thread runs only while its work can reach the screen; unpaced, it never rests. `trace` is
@@ -30,8 +28,6 @@ class SdlHost : public Host, private PacedLoop::Platform {
   explicit SdlHost(Pacing pacing = Pacing::kPaced, Trace trace = {});
 
   // Game thread.
-  KeyBuffer& Keys() override { return keys_; }
-  void Idle() override { loop_.Idle(); }
   // Hands the report to the main thread, which owns the message box, and blocks until it is
   // answered. Closing the window meanwhile ends the program as it does anywhere else.
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
@@ -50,12 +46,9 @@ class SdlHost : public Host, private PacedLoop::Platform {
     kept_place_ = kept;
   }
 
-  // Main thread.
-  // The window's keys go in here.
-  KeyInput& input() { return input_; }
+  // Main thread. The window's keys go into input(); it publishes when it presents its next copy
+  // and whether it can be seen in schedule(), the paced game's clock.
   CopyExchange& exchange() { return exchange_; }
-  // When the window presents its next copy and whether it can be seen: the paced game's clock.
-  CopySchedule& schedule() { return schedule_; }
   // The window can or cannot be seen again: a resting game hears of it at once.
   void Wake() { wakeup_.Notify(); }
   // The window was closed (or the program got SIGINT, SIGTERM or SIGHUP): the game thread ends
@@ -64,8 +57,6 @@ class SdlHost : public Host, private PacedLoop::Platform {
   bool closing() const { return closing_.load(); }
   bool game_ended() const { return game_ended_.load(); }
   int exit_status() const { return exit_status_; }
-  // How many times the paced game has rested so far: never, unpaced.
-  uint64_t rests() const { return loop_.rests(); }
   // The report the game thread is waiting on, if any that is not answered yet.
   std::optional<ErrorReport> PendingReport();
   void AnswerReport(ErrorAnswer answer);
@@ -75,26 +66,17 @@ class SdlHost : public Host, private PacedLoop::Platform {
   }
 
  private:
-  int Look(Picture& picture, ServiceCall call) override {
-    return loop_.Checkpoint(picture, call, checkpoints());
-  }
-  // The paced loop's side of the window: the steady clock, the exchange, the game's wake-up.
+  // The paced host's side of the window: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }
-  bool HandOver(Picture& picture) override;
+  void Show(const Picture& picture, const RowSet& rows) override;
   void RestUntil(PaceTime until) override;
   bool Closing() const override { return closing_.load(std::memory_order_relaxed); }
 
   // Whether the main thread was woken: false when the event could not be sent.
   bool WakeWindow(Uint32 event_type);
 
-  const Trace trace_;
-  KeyBuffer keys_;
   Wakeup wakeup_;
-  KeyInput input_{keys_, trace_, &wakeup_};  // main thread only
-  ShownPicture shown_;                       // game thread only
   CopyExchange exchange_{PixelOrder::kArgb8888};
-  CopySchedule schedule_;
-  PacedLoop loop_;  // game thread only
   // The keys whose pass the last copy given shows, for the trace.
   uint64_t keys_in_copies_ = 0;  // game thread only
   std::atomic<bool> closing_{false};

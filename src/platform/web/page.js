@@ -102,9 +102,11 @@ Module.korvelaPage = (function () {
   const pads = new Map();  // by the pad's place in the list: the buttons down, the stick
   let polling = false;
   function answerWithPad(button) {
-    if (button === 0 || button === 9) finish(kYes);
-    else if (button === 1 || button === 8) finish(kNo);
-    else return false;
+    // The host knows what each button presses. Called straight, not through ccall, which gives
+    // a promise while the game waits for the answer.
+    const given = Module['_korvela_pad_answer'](button);
+    if (given !== kYes && given !== kNo) return false;
+    finish(given);
     return true;
   }
   function listedPads() {

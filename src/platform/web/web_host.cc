@@ -11,11 +11,9 @@
 #include "platform/web/dom_keys.h"
 
 // The page's side, in page.js: these only pass the call on to it.
-// The rows `top` to `top + count - 1` of the whole picture's pixels at `rgba`.
-EM_JS(void, korvela_page_present, (const uint32_t* rgba, int top, int count, double checkpoint), {
-  Module.korvelaPage.present(HEAPU8.subarray(rgba + top * 2560, rgba + (top + count) * 2560), top,
-                             checkpoint);
-});
+// Whole rows from row `top` on: `bytes` bytes of the canvas's pixels at `rgba`.
+EM_JS(void, korvela_page_present, (const uint8_t* rgba, int bytes, int top, double checkpoint),
+      { Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + bytes), top, checkpoint); });
 EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.rest(ms); });
 EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
             { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
@@ -81,22 +79,24 @@ std::optional<PadControl> StandardButton(int button) {
 
 }  // namespace
 
+// The desktop's rule, with the game giving every copy itself on a grid: the page has no thread
+// that presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
+// as much earlier. The page has one thread, so the game's rests end for the repeats as well.
 WebHost::WebHost()
-    : Host(Pacer::kCallsPerLook),
-      loop_(*this, Pacing::kPaced, schedule_, keys_, &input_),
+    : PacedHost(Pacing::kPaced, CopySchedule::Timing::kOnAGrid, Trace(), nullptr),
       rgba_(kPixelCount) {
   // The first copy falls due at once, so the page shows a picture at once.
-  schedule_.Publish(PageNow(), true);
+  schedule().Publish(PageNow(), true);
 }
 
 int WebHost::Run(const HostedGame& game) {
   page_host = this;
   const bool traced = korvela_page_started() != 0;
-  trace_ = Trace(traced, [](std::string_view line) {
+  trace() = Trace(traced, [](std::string_view line) {
     const std::string text(line);
     korvela_page_trace(text.c_str());
   });
-  trace_.SetKeyNote([this] { return " at " + std::to_string(SeenAt()); });
+  trace().SetKeyNote([this] { return " at " + std::to_string(SeenAt()); });
   if (can_continue_ != nullptr) {
     // One byte more than a kept place may have tells a text that is too large.
     std::string text(kKeptPlaceMaxBytes + 1, '\0');
@@ -112,7 +112,7 @@ int WebHost::Run(const HostedGame& game) {
     }
   }
   const int status = RunHostedGame(game, *this);
-  trace_.Line(PageMilliseconds(emscripten_get_now()), "ended " + std::to_string(status));
+  trace().Line(PageMilliseconds(emscripten_get_now()), "ended " + std::to_string(status));
   korvela_page_ended(status);
   page_host = nullptr;
   return status;
@@ -122,13 +122,13 @@ int WebHost::Look(Picture& picture, ServiceCall call) {
   picture_ = &picture;
   // Keys pressed from here until the service goes on are seen by this very call.
   in_checkpoint_ = true;
-  const uint64_t finished = loop_.keys_finished();
-  const int next_look = loop_.Checkpoint(picture, call, checkpoints());
+  const uint64_t finished = keys_finished();
+  const int next_look = PacedHost::Look(picture, call);
   // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
   // first copy after this checkpoint.
-  if (loop_.keys_finished() != finished && keys_.Size() == 0) {
-    trace_.Line(PageMilliseconds(emscripten_get_now()),
-                "key pass drawn at " + std::to_string(checkpoints()));
+  if (keys_finished() != finished && Keys().Size() == 0) {
+    trace().Line(PageMilliseconds(emscripten_get_now()),
+                 "key pass drawn at " + std::to_string(checkpoints()));
   }
   in_checkpoint_ = false;
   return next_look;
@@ -145,19 +145,18 @@ void WebHost::GameEnded(Picture& last_picture) noexcept {
 
 PaceTime WebHost::Now() { return PageNow(); }
 
-bool WebHost::HandOver(Picture& picture) {
-  const RowSet rows = shown_.TakeChanges(picture);
-  if (rows.Empty()) return false;
+void WebHost::Show(const Picture& picture, const RowSet& rows) {
   // Only the rows that changed go to the canvas, which keeps the rest.
   rows.ForEachRun([&](int first, int last) {
     const int at = first * kScreenWidth;
     const int count = last - first + 1;
     ConvertPixels(picture.pixels().data() + at, count * kScreenWidth, rgba_.data() + at,
                   PixelOrder::kRgbaBytes);
-    korvela_page_present(rgba_.data(), first, count, static_cast<double>(checkpoints()));
+    korvela_page_present(reinterpret_cast<const uint8_t*>(rgba_.data() + at),
+                         count * kScreenWidth * static_cast<int>(sizeof rgba_[0]), first,
+                         static_cast<double>(checkpoints()));
   });
-  trace_.Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints()));
-  return true;
+  trace().Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints()));
 }
 
 void WebHost::RestUntil(PaceTime until) {
@@ -167,16 +166,16 @@ void WebHost::RestUntil(PaceTime until) {
 
 void WebHost::KeyDown(std::string_view code, KeyLocks locks, double time) {
   const int index = DomKeyIndex(code);
-  input_.Down(index, index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks),
-              PageMilliseconds(time));
+  input().Down(index, index == kNoDomKey ? std::nullopt : PcKeyCodes(kDomKeys[index].name, locks),
+               PageMilliseconds(time));
 }
 
 void WebHost::KeyUp(std::string_view code, double time) {
   const int index = DomKeyIndex(code);
-  if (index != kNoDomKey) input_.Up(index, PageMilliseconds(time));
+  if (index != kNoDomKey) input().Up(index, PageMilliseconds(time));
 }
 
-void WebHost::FocusLost(double time) { input_.FocusLost(PageMilliseconds(time)); }
+void WebHost::FocusLost(double time) { input().FocusLost(PageMilliseconds(time)); }
 
 PadKeys* WebHost::Pad(int pad) {
   if (pad < 0 || pad >= static_cast<int>(pads_.size())) return nullptr;
@@ -187,43 +186,43 @@ PadKeys* WebHost::Pad(int pad) {
 void WebHost::PadButton(int pad, int button, bool down, double time) {
   const std::optional<PadControl> control = StandardButton(button);
   PadKeys* keys = Pad(pad);
-  if (control && keys != nullptr) keys->Set(*control, down, PageMilliseconds(time), input_);
+  if (control && keys != nullptr) keys->Set(*control, down, PageMilliseconds(time), input());
 }
 
 void WebHost::PadStick(int pad, double x, double y, double time) {
-  if (PadKeys* keys = Pad(pad)) keys->SetStick(x, y, PageMilliseconds(time), input_);
+  if (PadKeys* keys = Pad(pad)) keys->SetStick(x, y, PageMilliseconds(time), input());
 }
 
 void WebHost::PadGone(int pad, double time) {
   PadKeys* keys = Pad(pad);
   if (keys == nullptr) return;
   // Whatever the pad held goes up with it, so a held direction stops repeating.
-  keys->ReleaseAll(PageMilliseconds(time), input_);
+  keys->ReleaseAll(PageMilliseconds(time), input());
   pads_[pad].reset();
-  trace_.Line(PageMilliseconds(time), "gamepad " + std::to_string(pad) + " removed");
+  trace().Line(PageMilliseconds(time), "gamepad " + std::to_string(pad) + " removed");
 }
 
 void WebHost::SetHidden(bool hidden) {
   // The page's listener wakes a resting game after this.
-  schedule_.Publish(schedule_.next_copy(), !hidden);
-  trace_.Line(PageMilliseconds(emscripten_get_now()), hidden ? "hidden" : "shown");
+  schedule().Publish(schedule().next_copy(), !hidden);
+  trace().Line(PageMilliseconds(emscripten_get_now()), hidden ? "hidden" : "shown");
 }
 
 ErrorAnswer WebHost::AskErrorReport(const ErrorReport& report) {
   // The canvas shows the picture of the moment the report came up.
   if (picture_ != nullptr) HandOver(*picture_);
-  input_.SetReportOpen(true);
+  input().SetReportOpen(true);
   const std::string title = report.Title();
   const std::string text = report.Text();
   const uint64_t now = PageMilliseconds(emscripten_get_now());
-  trace_.Line(now, "report " + title);
-  trace_.Line(now, "report text " + text);
+  trace().Line(now, "report " + title);
+  trace().Line(now, "report text " + text);
   const int answer = korvela_page_ask(title.c_str(), text.c_str());
-  input_.SetReportOpen(false);
+  input().SetReportOpen(false);
   // A dialog closed without a button counts as Yes: the player loses nothing by it.
-  trace_.Line(PageMilliseconds(emscripten_get_now()), answer == kAnsweredNo    ? "answer no"
-                                                      : answer == kAnsweredYes ? "answer yes"
-                                                                               : "answer closed");
+  trace().Line(PageMilliseconds(emscripten_get_now()), answer == kAnsweredNo    ? "answer no"
+                                                       : answer == kAnsweredYes ? "answer yes"
+                                                                                : "answer closed");
   return answer == kAnsweredNo ? ErrorAnswer::kNo : ErrorAnswer::kYes;
 }
 
@@ -259,6 +258,19 @@ EMSCRIPTEN_KEEPALIVE void korvela_pad_button(int pad, int button, int down, doub
 
 EMSCRIPTEN_KEEPALIVE void korvela_pad_stick(int pad, double x, double y, double time) {
   if (korvela::page_host != nullptr) korvela::page_host->PadStick(pad, x, y, time);
+}
+
+// What a pad's button answers in the report, for the page's dialog: what the key it presses
+// answers, Yes for A's (Return), No for B's (Escape), or -1 for neither.
+EMSCRIPTEN_KEEPALIVE int korvela_pad_answer(int button) {
+  const std::optional<korvela::PadControl> control = korvela::StandardButton(button);
+  if (!control) return -1;
+  using korvela::PadControl;
+  using korvela::PadControlKey;
+  const korvela::Key key = PadControlKey(*control);
+  if (key == PadControlKey(PadControl::kSouth)) return korvela::kAnsweredYes;
+  if (key == PadControlKey(PadControl::kEast)) return korvela::kAnsweredNo;
+  return -1;
 }
 
 EMSCRIPTEN_KEEPALIVE void korvela_pad_gone(int pad, double time) {

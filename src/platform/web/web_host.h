@@ -9,18 +9,15 @@
 #include <vector>
 
 #include "hosting/kept_place.h"
-#include "hosting/key_input.h"
-#include "hosting/paced_loop.h"
+#include "hosting/paced_host.h"
 #include "hosting/pacing.h"
 #include "hosting/pad_keys.h"
 #include "hosting/pc_keyboard.h"
-#include "hosting/shown_picture.h"
-#include "hosting/trace.h"
 #include "machine/host.h"
 
 namespace korvela {
 
-class WebHost : public Host, private PacedLoop::Platform {
+class WebHost : public PacedHost {
  public:
   WebHost();
 
@@ -28,8 +25,6 @@ class WebHost : public Host, private PacedLoop::Platform {
   // loops never return and its waits block: both yield to the page inside the checkpoints.
   int Run(const HostedGame& game);
 
-  KeyBuffer& Keys() override { return keys_; }
-  void Idle() override { loop_.Idle(); }
   // Opens the page's modal report and waits for the answer; keys typed meanwhile go into the
   // key buffer.
   ErrorAnswer AskErrorReport(const ErrorReport& report) override;
@@ -55,11 +50,11 @@ class WebHost : public Host, private PacedLoop::Platform {
   void PadGone(int pad, double time);
 
  private:
-  // The paced loop's look, with the key lines' checkpoint and the trace of a key's pass drawn.
+  // The paced host's look, with the key lines' checkpoint and the trace of a key's pass drawn.
   int Look(Picture& picture, ServiceCall call) override;
-  // The paced loop's side of the page: its clock, the canvas, and yields until a key arrives.
+  // The paced host's side of the page: its clock, the canvas, and yields until a key arrives.
   PaceTime Now() override;
-  bool HandOver(Picture& picture) override;
+  void Show(const Picture& picture, const RowSet& rows) override;
   void RestUntil(PaceTime until) override;
   // The page never closes the game: the game ends by itself.
   bool Closing() const override { return false; }
@@ -70,21 +65,11 @@ class WebHost : public Host, private PacedLoop::Platform {
   // The pad at `pad` in the page's list, met now or before; nothing past the list's usual length.
   PadKeys* Pad(int pad);
 
-  Trace trace_;
-  KeyBuffer keys_;
-  KeyInput input_{keys_, trace_};
   // Browsers list four pads at most.
   std::array<std::optional<PadKeys>, 4> pads_;
-  // The desktop's rule, with the game giving every copy itself: the page has no thread that
-  // presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
-  // as much earlier.
-  CopySchedule schedule_{CopySchedule::Timing::kOnAGrid};
-  // The page has one thread, so the game's rests end for the repeats as well.
-  PacedLoop loop_;
   // The picture the game is drawing, while it draws; for the report's picture.
   Picture* picture_ = nullptr;
-  // The picture as the canvas shows it, and in the canvas's pixels.
-  ShownPicture shown_;
+  // The picture as the canvas shows it, in the canvas's pixels.
   std::vector<uint32_t> rgba_;
   bool in_checkpoint_ = false;
   PlaceCheck can_continue_ = nullptr;
