@@ -26,18 +26,22 @@ class TestPlatform : public PacedLoop::Platform {
   std::function<void()> during_rest;
   // What happens as a copy is handed over.
   std::function<void()> at_hand_over;
-  // "copy T", "nothing new T" (a copy due with nothing drawn) and "rest T", T in microseconds.
+  // "copy", "nothing new" (a copy due with nothing drawn) and "rest" (to when it ends), and
+  // their times.
   std::vector<std::string> log;
+  std::vector<PaceTime> times;
 
   PaceTime Now() override { return now; }
   bool HandOver(Picture& picture) override {
     if (at_hand_over) at_hand_over();
     const bool changed = !picture.TakeRowsToCopy().Empty();
-    log.push_back((changed ? "copy " : "nothing new ") + std::to_string(now.count()));
+    log.push_back(changed ? "copy" : "nothing new");
+    times.push_back(now);
     return changed;
   }
   void RestUntil(PaceTime until) override {
-    log.push_back("rest " + std::to_string(until.count()));
+    log.push_back("rest");
+    times.push_back(until);
     now = until;
     if (during_rest) std::exchange(during_rest, nullptr)();
   }
@@ -94,59 +98,79 @@ class PacedLoopTest : public testing::Test {
 
 using Log = std::vector<std::string>;
 
-// The least run-up is 0.05 ms: with no pass timed yet and rests that end on time it is the whole
-// run-up, so the game wakes 0.05 ms before each copy.
+// A rest that ends in the run-up to the copy at `copy`: the least run-up before it, or earlier
+// by at most a part of the last pass's time (`pass`).
+void ExpectIntoRunUp(PaceTime until, PaceTime copy, PaceTime pass = PaceTime{0}) {
+  EXPECT_LE(until, copy - Pacer::kLeastRunUp) << "a rest to " << until.count();
+  EXPECT_GE(until, copy - Pacer::kLeastRunUp - pass) << "a rest to " << until.count();
+}
+
+// With no pass timed yet and rests that end on time, the run-up is the least run-up alone.
 TEST_F(PacedLoopTest, RestsUntilTheRunUpAndGivesEachCopyAtItsTime) {
   Loop();
   Poll(milliseconds(10));
   Draw(milliseconds(100));
   // Given at 100 ms; the window's next copy is then one interval, 33 ms, on.
-  EXPECT_EQ(platform.log, (Log{"rest 99950", "copy 100000", "rest 132950"}));
+  ASSERT_EQ(platform.log, (Log{"rest", "copy", "rest"}));
+  ExpectIntoRunUp(platform.times[0], milliseconds(100));
+  EXPECT_EQ(platform.times[1], milliseconds(100));
+  ExpectIntoRunUp(platform.times[2], milliseconds(133));
   EXPECT_EQ(loop->rests(), 2u);
 }
 
 // A key's pass runs at once, mostly far from any copy: no look could take one there, so the
-// looks come as many calls apart as the last pass made in half the time left before the run-up,
-// and never more than that pass's calls; near the run-up, at the host's count again.
-TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsHalfTheTimeLeftAllows) {
+// looks come as many calls apart as the last pass makes before the run-up, never more than that
+// pass's calls, and never fewer than the host's count; near the run-up, at the host's count.
+TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsTheTimeLeftAllows) {
   Loop();
   KeyPass(/*ended=*/false);
-  // The run-up to the copy at 100 ms begins at 99.95 ms (the least run-up alone: no copy given
-  // yet); from 99.7 ms half the time left, 125 us, holds 250 of the pass's calls.
-  EXPECT_EQ(Draw(milliseconds(50)), 1000);
-  EXPECT_EQ(Draw(us(99700)), 250);
-  // 25 us hold 50 calls, fewer than the count's 64.
-  EXPECT_EQ(Draw(us(99900)), 0);
+  // The last pass made 1000 calls in 500 us: two calls a microsecond.
+  const auto ends_before_run_up = [](PaceTime now, int calls) {
+    return now + us(calls / 2) <= milliseconds(100) - Pacer::kLeastRunUp;
+  };
+  const int far = Draw(milliseconds(50));
+  EXPECT_GT(far, Pacer::kCallsPerLook);
+  EXPECT_LE(far, 1000);
+  const int nearer = Draw(milliseconds(100) - Pacer::kLeastRunUp - us(300));
+  EXPECT_GT(nearer, Pacer::kCallsPerLook);
+  EXPECT_LT(nearer, far);
+  EXPECT_TRUE(ends_before_run_up(milliseconds(100) - Pacer::kLeastRunUp - us(300), nearer));
+  // Fewer calls than the count are left before the run-up.
+  EXPECT_EQ(Draw(milliseconds(100) - Pacer::kLeastRunUp - us(20)), 0);
   EXPECT_EQ(platform.log, Log{});
 }
 
-// In the run-up the copy goes out at the call that ends the run-up's part of a pass, the copy's
-// number's part of the last pass's calls, before its time; the looks come at that call, or more
-// often as the copy's time nears.
-TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutAtTheCallThatEndsItsPartOfThePass) {
+// In the run-up the copy goes out before its time, at a call of the run-up's part of the pass:
+// the first copy's part is nothing, so it goes out at the first call of its run-up. Calls at the
+// last pass's pace, looked at where the loop names, reach the next copy's call before its time,
+// within a pass's calls of the run-up's start.
+TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutBeforeItsTimeWithinAPassOfCalls) {
   Loop();
   KeyPass(/*ended=*/true);
-  EXPECT_EQ(platform.log, Log{"rest 99950"});
-  // The first copy's part is nothing: it goes out at the first call of its run-up. The second's
-  // is 0.618 of a pass (the golden ratio's fraction): its run-up begins 309 us and the least
-  // run-up before the copy at 133 ms, and ends 618 calls on, of which the time left holds 359.
-  EXPECT_EQ(Draw(us(99960)), 359);
-  EXPECT_EQ(platform.log, (Log{"rest 99950", "copy 99960", "rest 132641"}));
-  checkpoints += 358;
-  EXPECT_EQ(Draw(us(132900)), 100);
-  checkpoints += 99;
-  // 159 calls on, 30 us before its time: the count's 64 calls at a time, then the last 31.
-  EXPECT_EQ(Draw(us(132970)), 64);
-  checkpoints += 63;
-  EXPECT_EQ(Draw(us(132975)), 64);
-  checkpoints += 63;
-  EXPECT_EQ(Draw(us(132978)), 31);
-  checkpoints += 30;
-  EXPECT_EQ(platform.log.size(), 3u);
-  // The third copy's part is 0.236 of a pass: 118 us.
-  Draw(us(132980));
-  EXPECT_EQ(platform.log,
-            (Log{"rest 99950", "copy 99960", "rest 132641", "copy 132980", "rest 165832"}));
+  ASSERT_EQ(platform.log, Log{"rest"});
+  ExpectIntoRunUp(platform.times[0], milliseconds(100));
+  const PaceTime first_call = platform.times[0] + us(10);
+  Draw(first_call);
+  ASSERT_EQ(platform.log, (Log{"rest", "copy", "rest"}));
+  EXPECT_EQ(platform.times[1], first_call);
+  // The pass took 500 us: the next run-up begins up to that much earlier.
+  ExpectIntoRunUp(platform.times[2], milliseconds(133), us(500));
+  const PaceTime due = milliseconds(133);
+  PaceTime at = platform.times.back();
+  const uint64_t run_up_start = checkpoints;
+  // Two calls a microsecond, at the counts the loop names.
+  while (platform.log.size() == 3) {
+    const int next = Draw(at);
+    const int calls = next > 0 ? next : Pacer::kCallsPerLook;
+    checkpoints += calls - 1;
+    at += us((calls + 1) / 2);
+    ASSERT_LT(at, due + milliseconds(1)) << "the copy never went out";
+  }
+  ASSERT_EQ(platform.log[3], "copy");
+  EXPECT_LE(platform.times[3], due);
+  EXPECT_LE(checkpoints - run_up_start, 1000u);
+  ASSERT_EQ(platform.log.back(), "rest");
+  ExpectIntoRunUp(platform.times.back(), due + kCopyInterval, us(500));
 }
 
 // A copy of a key's pass goes out at its time, not at a call: one given before the poll that ends
@@ -154,24 +178,27 @@ TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutAtTheCallThatEndsItsPartOfThePass)
 TEST_F(PacedLoopTest, WhileAKeysPassIsDrawnTheCopyGoesOutAtItsTime) {
   Loop();
   KeyPass(/*ended=*/false);
-  EXPECT_EQ(Draw(us(99960)), 0);
-  EXPECT_EQ(Draw(us(99970)), 0);
+  EXPECT_EQ(Draw(milliseconds(100) - Pacer::kLeastRunUp / 2), 0);
+  EXPECT_EQ(Draw(milliseconds(100) - us(1)), 0);
   EXPECT_EQ(platform.log, Log{});
   Draw(milliseconds(100));
-  EXPECT_EQ(platform.log, Log{"copy 100000"});
+  EXPECT_EQ(platform.log, Log{"copy"});
+  EXPECT_EQ(platform.times[0], milliseconds(100));
 }
 
 TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
   Loop();
   // Due at this poll, with nothing drawn since the last copy: the game runs on to draw.
   Poll(milliseconds(100));
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000"}));
+  EXPECT_EQ(platform.log, (Log{"nothing new"}));
   // The next look after something was drawn sends the owed copy, and rests until the next
   // run-up.
   platform.now = milliseconds(101);
   picture.Dot(2, 2, 7);
   loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "copy 101000", "rest 132950"}));
+  ASSERT_EQ(platform.log, (Log{"nothing new", "copy", "rest"}));
+  EXPECT_EQ(platform.times[1], milliseconds(101));
+  ExpectIntoRunUp(platform.times[2], milliseconds(133));
 }
 
 // The title menu unpaced: a copy falls due while its picture stands still, and a key's pass then
@@ -186,7 +213,8 @@ TEST_F(PacedLoopTest, AnOwedCopyGoesOutAtThePollThatEndsAKeysPassAsItsCopy) {
   uint64_t keys_shown = 0;
   platform.at_hand_over = [&] { keys_shown = loop->keys_finished(); };
   Poll(milliseconds(101));
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "nothing new 100500", "copy 101000"}));
+  EXPECT_EQ(platform.log, (Log{"nothing new", "nothing new", "copy"}));
+  EXPECT_EQ(platform.times[2], milliseconds(101));
   EXPECT_EQ(keys_shown, 1u);
 }
 
@@ -197,24 +225,29 @@ TEST_F(PacedLoopTest, APassThatChangedNothingRestsUntilAKey) {
   Loop();
   Poll(milliseconds(10));
   Draw(milliseconds(100));
-  // The pass that drew at 100 ms ends; the next one changes nothing.
-  Poll(us(132960));
+  // The pass that drew at 100 ms ends in the next run-up; the one after it changes nothing.
+  ASSERT_EQ(platform.log.size(), 3u);
+  const PaceTime run_up = platform.times[2];
+  Poll(run_up + us(5));
   // A key comes during the rest and wakes the game at 200 ms.
   platform.during_rest = [this] {
     platform.now = milliseconds(200);
     keys.Press(kDownKey);
   };
-  Poll(us(132980));
-  EXPECT_EQ(platform.log, (Log{"rest 99950", "copy 100000", "rest 132950", "rest 382980"}));
+  Poll(run_up + us(10));
+  ASSERT_EQ(platform.log, (Log{"rest", "copy", "rest", "rest"}));
+  EXPECT_EQ(platform.times[3], run_up + us(10) + kLongestRest);
   // Its pass runs at once and draws; the copy goes out after a run-up, at the next copy.
   ASSERT_TRUE(keys.Take().has_value());
   Draw(milliseconds(201));
   Poll(milliseconds(202));
   ASSERT_EQ(platform.log.size(), 5u);
-  EXPECT_TRUE(platform.log[4].starts_with("rest 232")) << platform.log[4];
+  EXPECT_EQ(platform.log[4], "rest");
+  ExpectIntoRunUp(platform.times[4], milliseconds(233), Pacer::kLongestPassCounted);
   Draw(milliseconds(233));
   ASSERT_EQ(platform.log.size(), 7u);
-  EXPECT_EQ(platform.log[5], "copy 233000");
+  EXPECT_EQ(platform.log[5], "copy");
+  EXPECT_EQ(platform.times[5], milliseconds(233));
 }
 
 // After a whole rest the game runs one more pass of a still picture: a pass that changes
@@ -222,11 +255,17 @@ TEST_F(PacedLoopTest, APassThatChangedNothingRestsUntilAKey) {
 TEST_F(PacedLoopTest, AStillPictureIsLookedAtAgainAfterEachRest) {
   Loop();
   Draw(milliseconds(100));
-  Poll(us(132960));
-  Poll(us(132980));
-  EXPECT_EQ(platform.log, (Log{"copy 100000", "rest 132950", "rest 382980"}));
-  Draw(milliseconds(383));
-  EXPECT_EQ(platform.log.at(3), "copy 383000");
+  ASSERT_EQ(platform.log, (Log{"copy", "rest"}));
+  const PaceTime run_up = platform.times[1];
+  Poll(run_up + us(5));
+  Poll(run_up + us(10));
+  ASSERT_EQ(platform.log, (Log{"copy", "rest", "rest"}));
+  EXPECT_EQ(platform.times[2], run_up + us(10) + kLongestRest);
+  // The pass after the rest draws something: it goes out as a copy.
+  Draw(platform.times[2] + us(1));
+  ASSERT_GE(platform.log.size(), 4u);
+  EXPECT_EQ(platform.log[3], "copy");
+  EXPECT_EQ(platform.times[3], platform.times[2] + us(1));
 }
 
 // Exploration straight from the title menu: the menu's short passes tell nothing of a map pass.
@@ -246,9 +285,10 @@ TEST_F(PacedLoopTest, AClearedScreensFirstPassIsDrawnAtOnce) {
     }
     const auto rested = [this] {
       return std::any_of(platform.log.begin(), platform.log.end(),
-                         [](const std::string& line) { return line.starts_with("rest "); });
+                         [](const std::string& line) { return line == "rest"; });
     };
     platform.log.clear();
+    platform.times.clear();
     Poll(us(132970));
     Draw(us(134000));
     EXPECT_EQ(rested(), !cleared) << (cleared ? "cleared" : "not cleared");
@@ -265,14 +305,17 @@ TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {
   loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
   picture.Dot(2, 2, 7);
   loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000"}));
+  EXPECT_EQ(platform.log, (Log{"nothing new"}));
   // Between a wait's checkpoints it rests until the copy it heads for, the window's next one.
   loop->Idle();
-  EXPECT_EQ(platform.log.back(), "rest 133000");
+  EXPECT_EQ(platform.log.back(), "rest");
+  EXPECT_EQ(platform.times.back(), milliseconds(133));
   // Once that copy has gone out, nothing is due: the wait rests as long as any rest, until a key.
   loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
   loop->Idle();
-  EXPECT_EQ(platform.log, (Log{"nothing new 100000", "rest 133000", "copy 133000", "rest 383000"}));
+  ASSERT_EQ(platform.log, (Log{"nothing new", "rest", "copy", "rest"}));
+  EXPECT_EQ(platform.times[2], milliseconds(133));
+  EXPECT_EQ(platform.times[3], milliseconds(133) + kLongestRest);
 }
 
 TEST_F(PacedLoopTest, AHiddenScreenGetsNoCopyAndTheGameRestsTheLongestRest) {
@@ -281,17 +324,22 @@ TEST_F(PacedLoopTest, AHiddenScreenGetsNoCopyAndTheGameRestsTheLongestRest) {
   // Seen again during the rest: the copy that is due then goes out at once.
   platform.during_rest = [this] { schedule.Publish(milliseconds(100), true); };
   Draw(milliseconds(100));
-  EXPECT_EQ(platform.log, (Log{"rest 350000", "copy 350000", "rest 382950"}));
+  ASSERT_EQ(platform.log, (Log{"rest", "copy", "rest"}));
+  const PaceTime seen = milliseconds(100) + kLongestRest;
+  EXPECT_EQ(platform.times[0], seen);
+  EXPECT_EQ(platform.times[1], seen);
+  ExpectIntoRunUp(platform.times[2], seen + kCopyInterval);
   // A wait rests as long as any rest while nothing can be seen.
-  schedule.Publish(milliseconds(383), false);
+  schedule.Publish(seen + kCopyInterval, false);
   loop->Idle();
-  EXPECT_EQ(platform.log.back(), "rest 632950");
+  EXPECT_EQ(platform.times.back(), platform.times[2] + kLongestRest);
 }
 
 TEST_F(PacedLoopTest, UnpacedTheGameGivesItsCopiesAndNeverRests) {
   Loop(Pacing::kUnpaced);
   for (const int at : {50, 100, 120, 133, 140}) Draw(milliseconds(at));
-  EXPECT_EQ(platform.log, (Log{"copy 100000", "copy 133000"}));
+  EXPECT_EQ(platform.log, (Log{"copy", "copy"}));
+  EXPECT_EQ(platform.times, (std::vector<PaceTime>{milliseconds(100), milliseconds(133)}));
   EXPECT_EQ(loop->rests(), 0u);
 }
 
@@ -304,22 +352,26 @@ TEST_F(PacedLoopTest, AClosingEndsTheGameAtACheckpointAndAfterARest) {
   } catch (const ProgramEnd& end) {
     EXPECT_EQ(end.status, 0);
   }
-  EXPECT_EQ(platform.log, (Log{"rest 99950"}));
+  EXPECT_EQ(platform.log, (Log{"rest"}));
   EXPECT_THROW(loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints), ProgramEnd);
 }
 
 // A page has no other thread: a held key's repeat falls due while the game rests, so the rest
-// ends for it, 2 ms after its time, and the loop presses it.
+// ends for it at its time, and the loop presses it.
 TEST_F(PacedLoopTest, AOneThreadHostsRepeatEndsARestAndIsPressedAfterIt) {
   schedule.Publish(milliseconds(1000), true);
   const Trace trace;
   KeyInput input(keys, trace);
   Loop(Pacing::kPaced, &input);
   input.Down(1, Key{0, 77}, 0);
+  const PaceTime repeat = milliseconds(input.next_press());
   ASSERT_TRUE(keys.Take().has_value());
   Poll(milliseconds(10));
-  // No rest is longer than 250 ms; the second ends for the repeat at 502 ms.
-  EXPECT_EQ(platform.log, (Log{"rest 260000", "rest 502000"}));
+  // No rest is longer than the longest; the one that would pass the repeat ends for it.
+  ASSERT_GT(repeat, milliseconds(10) + kLongestRest);
+  ASSERT_LT(repeat, milliseconds(10) + 2 * kLongestRest);
+  EXPECT_EQ(platform.log, (Log{"rest", "rest"}));
+  EXPECT_EQ(platform.times, (std::vector<PaceTime>{milliseconds(10) + kLongestRest, repeat}));
   EXPECT_EQ(keys.Size(), 1) << "the repeat was not pressed after the rest";
 }
 

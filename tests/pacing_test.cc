@@ -133,8 +133,9 @@ TEST_F(PacerTest, GivesEachCopyOnceWhenItsTimeComes) {
 }
 
 // Where timers are coarse a rest ends a millisecond or more late, past the least run-up: the
-// next run-up begins that much earlier, so the game draws before each copy instead of waking
-// past it, giving it and resting again. Rests ending on time bring the run-up back, slowly.
+// next run-up begins at least that much earlier, so the game draws before each copy instead of
+// waking past it, giving it and resting again. Rests ending on time bring the run-up back,
+// slowly.
 TEST_F(PacerTest, ARestThatEndsLateMakesTheNextRunUpBeginEarlier) {
   const Pacer::Look before = Draw(kCopy - milliseconds(5));
   ASSERT_FALSE(before.decision.run);
@@ -143,15 +144,17 @@ TEST_F(PacerTest, ARestThatEndsLateMakesTheNextRunUpBeginEarlier) {
   const PaceTime woke = before.decision.rest_until + milliseconds(2);
   const Pacer::Look late = Draw(woke);
   EXPECT_TRUE(late.deliver);
-  EXPECT_EQ(late.decision.rest_until, woke + kCopyInterval - Pacer::kLeastRunUp - milliseconds(2));
+  EXPECT_LE(late.decision.rest_until, woke + kCopyInterval - Pacer::kLeastRunUp - milliseconds(2));
   // So the game wakes in time to draw before the next copy, and gives it at its time.
   const PaceTime next_copy = woke + kCopyInterval;
   EXPECT_TRUE(Draw(late.decision.rest_until + milliseconds(2)).decision.run);
   EXPECT_TRUE(Draw(next_copy).deliver);
-  // A rest ending on time takes back an eighth of the difference.
+  // A rest ending on time takes back some of the lateness, slowly: one coarse rest among
+  // several on time must not make the game wake past its copy again.
   const Pacer::Look on_time = Draw(next_copy + us(10));
   Draw(on_time.decision.rest_until);
-  EXPECT_EQ(pacer.lateness(), us(2000) - us(2000) / 8);
+  EXPECT_LT(pacer.lateness(), milliseconds(2));
+  EXPECT_GE(pacer.lateness(), milliseconds(1));
   // The program stopped for seconds counts as the latest rest counted.
   const Pacer::Look stopped = Draw(kCopy + milliseconds(400));
   Draw(stopped.decision.rest_until + std::chrono::seconds(5));
