@@ -22,6 +22,8 @@ class TestPlatform : public PacedLoop::Platform {
  public:
   PaceTime now{0};
   bool closing = false;
+  // How much later than asked each rest ends.
+  PaceTime late_by{0};
   // What happens while the game rests, such as a close or the window being seen again.
   std::function<void()> during_rest;
   // What happens as a copy is handed over.
@@ -42,7 +44,7 @@ class TestPlatform : public PacedLoop::Platform {
   void RestUntil(PaceTime until) override {
     log.push_back("rest");
     times.push_back(until);
-    now = until;
+    now = until + late_by;
     if (during_rest) std::exchange(during_rest, nullptr)();
   }
   bool Closing() const override { return closing; }
@@ -101,8 +103,8 @@ using Log = std::vector<std::string>;
 // A rest that ends in the run-up to the copy at `copy`: the least run-up before it, or earlier
 // by at most a part of the last pass's time (`pass`).
 void ExpectIntoRunUp(PaceTime until, PaceTime copy, PaceTime pass = PaceTime{0}) {
-  EXPECT_LE(until, copy - Pacer::kLeastRunUp) << "a rest to " << until.count();
-  EXPECT_GE(until, copy - Pacer::kLeastRunUp - pass) << "a rest to " << until.count();
+  EXPECT_LE(until, copy - kLeastRunUp) << "a rest to " << until.count();
+  EXPECT_GE(until, copy - kLeastRunUp - pass) << "a rest to " << until.count();
 }
 
 // With no pass timed yet and rests that end on time, the run-up is the least run-up alone.
@@ -126,17 +128,17 @@ TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsTheTimeLeftAllows) {
   KeyPass(/*ended=*/false);
   // The last pass made 1000 calls in 500 us: two calls a microsecond.
   const auto ends_before_run_up = [](PaceTime now, int calls) {
-    return now + us(calls / 2) <= milliseconds(100) - Pacer::kLeastRunUp;
+    return now + us(calls / 2) <= milliseconds(100) - kLeastRunUp;
   };
   const int far = Draw(milliseconds(50));
-  EXPECT_GT(far, Pacer::kCallsPerLook);
+  EXPECT_GT(far, kCallsPerLook);
   EXPECT_LE(far, 1000);
-  const int nearer = Draw(milliseconds(100) - Pacer::kLeastRunUp - us(300));
-  EXPECT_GT(nearer, Pacer::kCallsPerLook);
+  const int nearer = Draw(milliseconds(100) - kLeastRunUp - us(300));
+  EXPECT_GT(nearer, kCallsPerLook);
   EXPECT_LT(nearer, far);
-  EXPECT_TRUE(ends_before_run_up(milliseconds(100) - Pacer::kLeastRunUp - us(300), nearer));
+  EXPECT_TRUE(ends_before_run_up(milliseconds(100) - kLeastRunUp - us(300), nearer));
   // Fewer calls than the count are left before the run-up.
-  EXPECT_EQ(Draw(milliseconds(100) - Pacer::kLeastRunUp - us(20)), 0);
+  EXPECT_EQ(Draw(milliseconds(100) - kLeastRunUp - us(20)), 0);
   EXPECT_EQ(platform.log, Log{});
 }
 
@@ -161,7 +163,7 @@ TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutBeforeItsTimeWithinAPassOfCalls) {
   // Two calls a microsecond, at the counts the loop names.
   while (platform.log.size() == 3) {
     const int next = Draw(at);
-    const int calls = next > 0 ? next : Pacer::kCallsPerLook;
+    const int calls = next > 0 ? next : kCallsPerLook;
     checkpoints += calls - 1;
     at += us((calls + 1) / 2);
     ASSERT_LT(at, due + milliseconds(1)) << "the copy never went out";
@@ -178,7 +180,7 @@ TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutBeforeItsTimeWithinAPassOfCalls) {
 TEST_F(PacedLoopTest, WhileAKeysPassIsDrawnTheCopyGoesOutAtItsTime) {
   Loop();
   KeyPass(/*ended=*/false);
-  EXPECT_EQ(Draw(milliseconds(100) - Pacer::kLeastRunUp / 2), 0);
+  EXPECT_EQ(Draw(milliseconds(100) - kLeastRunUp / 2), 0);
   EXPECT_EQ(Draw(milliseconds(100) - us(1)), 0);
   EXPECT_EQ(platform.log, Log{});
   Draw(milliseconds(100));
@@ -243,7 +245,7 @@ TEST_F(PacedLoopTest, APassThatChangedNothingRestsUntilAKey) {
   Poll(milliseconds(202));
   ASSERT_EQ(platform.log.size(), 5u);
   EXPECT_EQ(platform.log[4], "rest");
-  ExpectIntoRunUp(platform.times[4], milliseconds(233), Pacer::kLongestPassCounted);
+  ExpectIntoRunUp(platform.times[4], milliseconds(233), kLongestPassCounted);
   Draw(milliseconds(233));
   ASSERT_EQ(platform.log.size(), 7u);
   EXPECT_EQ(platform.log[5], "copy");
@@ -373,6 +375,159 @@ TEST_F(PacedLoopTest, AOneThreadHostsRepeatEndsARestAndIsPressedAfterIt) {
   EXPECT_EQ(platform.log, (Log{"rest", "rest"}));
   EXPECT_EQ(platform.times, (std::vector<PaceTime>{milliseconds(10) + kLongestRest, repeat}));
   EXPECT_EQ(keys.Size(), 1) << "the repeat was not pressed after the rest";
+}
+
+TEST_F(PacedLoopTest, GivesEachCopyOnceWhenItsTimeComes) {
+  Loop();
+  Draw(milliseconds(100) - us(10));
+  EXPECT_EQ(platform.log, Log{});
+  Draw(milliseconds(100) + us(3));
+  // Given: the game rests until the run-up of the copy after it, one interval on.
+  ASSERT_EQ(platform.log, (Log{"copy", "rest"}));
+  EXPECT_EQ(platform.times[0], milliseconds(100) + us(3));
+  ExpectIntoRunUp(platform.times[1], milliseconds(133) + us(3));
+  // The window wakes and names its next copy; that is the one the game heads for, once.
+  schedule.Publish(milliseconds(133), true);
+  Draw(milliseconds(133));
+  Draw(milliseconds(133) + us(1));
+  ASSERT_GE(platform.log.size(), 3u);
+  EXPECT_EQ(platform.log[2], "copy");
+  EXPECT_EQ(platform.times[2], milliseconds(133));
+  EXPECT_EQ(std::count(platform.log.begin(), platform.log.end(), "copy"), 2);
+}
+
+// Where timers are coarse a rest ends a millisecond or more late, past the least run-up: the
+// next run-up begins at least that much earlier, so the game draws before each copy instead of
+// waking past it, giving it and resting again. Rests ending on time bring the run-up back,
+// slowly; a program stopped for seconds counts as no later than the latest counted.
+TEST_F(PacedLoopTest, ARestThatEndsLateMakesTheNextRunUpBeginEarlier) {
+  Loop();
+  platform.late_by = milliseconds(2);
+  picture.Dot(2, 2, 7);
+  // Woken 2 ms late, past the copy: it gives it, and its next rest ends 2 ms sooner.
+  Poll(milliseconds(10));
+  ASSERT_EQ(platform.log, (Log{"rest", "copy", "rest"}));
+  const PaceTime woke = platform.times[1];
+  ASSERT_GT(woke, milliseconds(100));
+  const PaceTime next_copy = woke + kCopyInterval;
+  EXPECT_LE(platform.times[2], next_copy - kLeastRunUp - milliseconds(2));
+  // So the game wakes in time to draw before the next copy, and gives it at its time.
+  EXPECT_LT(platform.now, next_copy);
+  platform.late_by = PaceTime{0};
+  Draw(next_copy);
+  ASSERT_GE(platform.log.size(), 5u);
+  EXPECT_EQ(platform.log[3], "copy");
+  EXPECT_EQ(platform.times[3], next_copy);
+  // Rests on time take the lateness back slowly: the rest after the copy still begins the
+  // run-up 2 ms early, and each rest after it ends later than the one before, none past the
+  // least run-up.
+  const PaceTime third_copy = next_copy + kCopyInterval;
+  EXPECT_LE(platform.times[4], third_copy - kLeastRunUp - milliseconds(2));
+  for (size_t i = 5; i < platform.log.size(); ++i) {
+    EXPECT_EQ(platform.log[i], "rest");
+    EXPECT_GT(platform.times[i], platform.times[i - 1]);
+    EXPECT_LE(platform.times[i], third_copy - kLeastRunUp);
+  }
+  // Stopped for seconds in a rest: counted as the latest rest counted, no later. The copy that
+  // fell due meanwhile goes out at the next drawing, and the run-up after it begins that early.
+  platform.late_by = std::chrono::seconds(5);
+  Draw(third_copy);
+  platform.late_by = PaceTime{0};
+  const PaceTime resumed = platform.now;
+  ASSERT_GT(resumed, third_copy + std::chrono::seconds(5));
+  Draw(resumed);
+  const auto last_copy = std::find(platform.log.rbegin(), platform.log.rend(), "copy");
+  const size_t at = platform.log.size() - 1 - (last_copy - platform.log.rbegin());
+  EXPECT_EQ(platform.times[at], resumed);
+  ASSERT_LT(at + 1, platform.log.size());
+  EXPECT_EQ(platform.times[at + 1], resumed + kCopyInterval - kLeastRunUp - kLatestRestCounted);
+}
+
+TEST_F(PacedLoopTest, AHiddenScreenStillTakesKeys) {
+  schedule.Publish(milliseconds(100), false);
+  Loop();
+  keys.Press(kRightKey);
+  Draw(milliseconds(100) + us(5));
+  EXPECT_EQ(platform.log, Log{});
+}
+
+// A key runs the game until the pass that took it has ended; keys typed ahead are taken one a
+// pass, and none of those passes rests.
+TEST_F(PacedLoopTest, AKeyRunsTheGameUntilThePassThatTookItHasEnded) {
+  Loop();
+  const PaceTime t = milliseconds(10);
+  // Three keys arrive; the pass in progress runs on to its poll, which takes the first.
+  for (int i = 0; i < 3; ++i) keys.Press(kRightKey);
+  Draw(t);
+  for (int pass = 0; pass < 3; ++pass) {
+    Poll(t + us(10 * pass + 1));
+    ASSERT_TRUE(keys.Take().has_value());
+    EXPECT_EQ(loop->keys_finished(), static_cast<uint64_t>(pass));
+    // The buffer may be empty now, but the step's pass is still being drawn.
+    Draw(t + us(10 * pass + 5));
+    Draw(t + us(10 * pass + 8));
+  }
+  EXPECT_EQ(platform.log, Log{});
+  // The next poll ends the last key's pass: its step is drawn, and the game rests.
+  Poll(t + us(40));
+  EXPECT_EQ(loop->keys_finished(), 3u);
+  EXPECT_EQ(platform.log, (Log{"rest"}));
+}
+
+// A lone Shift ends the history screen's wait and puts no key in the buffer: what follows is
+// drawn at once all the same, up to the end of the first pass after the wait, and a wait itself
+// never rests at its checkpoint.
+TEST_F(PacedLoopTest, AfterAWaitTheGameRunsThroughTheFirstPass) {
+  Loop();
+  platform.now = milliseconds(10);
+  loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
+  EXPECT_EQ(platform.log, Log{});
+  Draw(milliseconds(10) + us(1));
+  Poll(milliseconds(10) + us(2));
+  Draw(milliseconds(10) + us(300));
+  EXPECT_EQ(platform.log, Log{});
+  Poll(milliseconds(10) + us(600));
+  EXPECT_EQ(platform.log, Log{"rest"});
+}
+
+// A pass is timed from poll to poll with its rests left out: a pass of 250 us that rested for
+// most of 2 ms gives a run-up of no more than the least and 250 us.
+TEST_F(PacedLoopTest, APassIsTimedBetweenPollsWithoutItsRests) {
+  schedule.Publish(milliseconds(12), true);
+  Loop();
+  Poll(milliseconds(10));
+  ASSERT_EQ(platform.log, Log{"rest"});
+  ExpectIntoRunUp(platform.times[0], milliseconds(12));
+  picture.Dot(2, 2, 7);
+  Poll(milliseconds(12) + us(200));
+  ASSERT_EQ(platform.log, (Log{"rest", "copy", "rest"}));
+  // The copy went out early, as the one due at 12 ms: the next is due at 45 ms.
+  ExpectIntoRunUp(platform.times[2], milliseconds(45), us(250));
+}
+
+// A page has no thread presenting on a clock of its own: the game gives every copy itself, on a
+// grid of whole intervals from the first, which is due at once.
+TEST(GridScheduleTest, TheCopiesKeepTheirPaceHoweverLateALookComes) {
+  TestPlatform platform;
+  CopySchedule schedule(CopySchedule::Timing::kOnAGrid);
+  KeyBuffer keys;
+  Picture picture;
+  const PaceTime start = milliseconds(1000);
+  schedule.Publish(start, true);
+  PacedLoop loop(platform, Pacing::kUnpaced, schedule, keys);
+  uint64_t checkpoints = 0;
+  const PaceTime half = kCopyInterval / 2;
+  for (const PaceTime at : {start, start + us(10), start + kCopyInterval - us(1),
+                            start + kCopyInterval, start + 3 * kCopyInterval + half,
+                            start + 4 * kCopyInterval - us(1), start + 4 * kCopyInterval}) {
+    platform.now = at;
+    picture.Dot(1, 1, picture.At(1, 1) ^ 1);
+    loop.Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
+  }
+  // A look three and a half intervals on takes one copy; the next is due on the old grid.
+  EXPECT_EQ(platform.times,
+            (std::vector<PaceTime>{start, start + kCopyInterval, start + 3 * kCopyInterval + half,
+                                   start + 4 * kCopyInterval}));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ struct Rested {
 class Simulation : public Host, private PacedLoop::Platform {
  public:
   explicit Simulation(GameShape shape, PaceTime late_rests = PaceTime{0})
-      : Host(Pacer::kCallsPerLook),
+      : Host(kCallsPerLook),
         shape_(shape),
         late_rests_(late_rests),
         loop_(*this, Pacing::kPaced, schedule_, keys_) {
@@ -74,7 +74,7 @@ class Simulation : public Host, private PacedLoop::Platform {
 
   PaceTime pass_time() const { return us(int64_t{shape_.calls_per_pass} * shape_.call_ns / 1000); }
   // The time of the calls between two looks at the host's count.
-  PaceTime count_time() const { return us(Pacer::kCallsPerLook * shape_.call_ns / 1000 + 1); }
+  PaceTime count_time() const { return us(kCallsPerLook * shape_.call_ns / 1000 + 1); }
   // The window's present at or after `at`, and the one at or before it.
   static PaceTime PresentFrom(PaceTime at) {
     return kFirstPresent +
@@ -189,7 +189,7 @@ PaceTime DueAt(const Simulation& game, PaceTime at) {
 // none later than the calls between two looks after its time; one drawn for a key goes out at
 // its time, not before.
 void ExpectEachCopyInItsRunUp(const Simulation& game, PaceTime lateness, size_t from = 0) {
-  const PaceTime run_up = Pacer::kLeastRunUp + game.pass_time() + lateness;
+  const PaceTime run_up = kLeastRunUp + game.pass_time() + lateness;
   for (size_t i = from; i < game.copies.size(); ++i) {
     const Handed& copy = game.copies[i];
     const PaceTime due = DueAt(game, copy.at);
@@ -241,7 +241,7 @@ TEST(PacingProperties, AStandingViewGetsACopyEachIntervalInItsRunUp) {
 // many run-ups, and for one that a run-up holds several times over.
 TEST(PacingProperties, TheCopiesCatchThePassAllOverIt) {
   constexpr int kCallNs = 50;
-  const int short_pass = static_cast<int>(Pacer::kLeastRunUp.count() * 1000 / kCallNs / 4);
+  const int short_pass = static_cast<int>(kLeastRunUp.count() * 1000 / kCallNs / 4);
   for (const int calls : {20000, short_pass}) {
     Simulation game({.calls_per_pass = calls, .call_ns = kCallNs});
     game.RunUntil(milliseconds(3400));
@@ -324,8 +324,7 @@ TEST(PacingProperties, RestsEndingLateMoveTheRunUpsEarlier) {
   ExpectEachCopyInItsRunUp(game, late, late_copies);
   // The last copies' run-ups are back near the least run-up and a pass.
   const Handed& last = game.copies.back();
-  EXPECT_LE(Simulation::PresentFrom(last.at) - last.at,
-            Pacer::kLeastRunUp + game.pass_time() + late / 4);
+  EXPECT_LE(Simulation::PresentFrom(last.at) - last.at, kLeastRunUp + game.pass_time() + late / 4);
 }
 
 // A window that cannot be seen gets no copy, and its game rests the longest rest at a time;

@@ -1,5 +1,5 @@
-// The paced host's rule: when the game runs and when it rests, the copies it gives by itself, the
-// pass that a key causes, and run-ups that move the copies over the pass.
+// The paced host's rule: when the game runs and when it rests, the grid of a page's copies, and
+// run-ups that move the copies over the pass.
 #include "hosting/pacing.h"
 
 #include <gtest/gtest.h>
@@ -97,155 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// A game thread's looks at drawing calls, with the window's next copy at 100 ms.
-class PacerTest : public testing::Test {
- protected:
-  PacerTest() { schedule.Publish(kCopy, true); }
-  Pacer::Look Draw(PaceTime now) {
-    return pacer.At(now, schedule, {waiting, taken}, false, ServiceCall::kDraw);
-  }
-  Pacer::Look Poll(PaceTime now) {
-    pacer.AtPoll(now, taken);
-    const Pacer::Look look = pacer.At(now, schedule, {waiting, taken}, false, ServiceCall::kPoll);
-    // The poll takes its key after the checkpoint.
-    if (waiting) ++taken;
-    return look;
-  }
-  Pacer pacer;
-  CopySchedule schedule;
-  bool waiting = false;
-  uint64_t taken = 0;
-};
-
-TEST_F(PacerTest, GivesEachCopyOnceWhenItsTimeComes) {
-  EXPECT_FALSE(Draw(kCopy - us(10)).deliver);
-  const Pacer::Look at_copy = Draw(kCopy + us(3));
-  EXPECT_TRUE(at_copy.deliver);
-  // Given: the game rests until the run-up of the copy after it, one interval on.
-  EXPECT_FALSE(at_copy.decision.run);
-  EXPECT_GT(at_copy.decision.rest_until, kCopy + kCopyInterval - milliseconds(17));
-  EXPECT_LE(at_copy.decision.rest_until, kCopy + us(3) + kCopyInterval - Pacer::kLeastRunUp);
-  EXPECT_FALSE(Draw(kCopy + us(50)).deliver);
-  // The window wakes and names its next copy; that is the one the game heads for.
-  schedule.Publish(kCopy + kCopyInterval, true);
-  EXPECT_FALSE(Draw(kCopy + milliseconds(1)).deliver);
-  EXPECT_TRUE(Draw(kCopy + kCopyInterval).deliver);
-}
-
-// Where timers are coarse a rest ends a millisecond or more late, past the least run-up: the
-// next run-up begins at least that much earlier, so the game draws before each copy instead of
-// waking past it, giving it and resting again. Rests ending on time bring the run-up back,
-// slowly.
-TEST_F(PacerTest, ARestThatEndsLateMakesTheNextRunUpBeginEarlier) {
-  const Pacer::Look before = Draw(kCopy - milliseconds(5));
-  ASSERT_FALSE(before.decision.run);
-  ASSERT_EQ(before.decision.rest_until, kCopy - Pacer::kLeastRunUp);
-  // Woken 2 ms late, past the copy: it gives it, and its next rest ends 2 ms sooner.
-  const PaceTime woke = before.decision.rest_until + milliseconds(2);
-  const Pacer::Look late = Draw(woke);
-  EXPECT_TRUE(late.deliver);
-  EXPECT_LE(late.decision.rest_until, woke + kCopyInterval - Pacer::kLeastRunUp - milliseconds(2));
-  // So the game wakes in time to draw before the next copy, and gives it at its time.
-  const PaceTime next_copy = woke + kCopyInterval;
-  EXPECT_TRUE(Draw(late.decision.rest_until + milliseconds(2)).decision.run);
-  EXPECT_TRUE(Draw(next_copy).deliver);
-  // A rest ending on time takes back some of the lateness, slowly: one coarse rest among
-  // several on time must not make the game wake past its copy again.
-  const Pacer::Look on_time = Draw(next_copy + us(10));
-  Draw(on_time.decision.rest_until);
-  EXPECT_LT(pacer.lateness(), milliseconds(2));
-  EXPECT_GE(pacer.lateness(), milliseconds(1));
-  // The program stopped for seconds counts as the latest rest counted.
-  const Pacer::Look stopped = Draw(kCopy + milliseconds(400));
-  Draw(stopped.decision.rest_until + std::chrono::seconds(5));
-  EXPECT_EQ(pacer.lateness(), Pacer::kLatestRestCounted);
-}
-
-TEST_F(PacerTest, HiddenWindowGetsNoCopiesAndTheGameRests) {
-  schedule.Publish(kCopy, false);
-  const Pacer::Look look = Draw(kCopy + us(5));
-  EXPECT_FALSE(look.deliver);
-  EXPECT_FALSE(look.decision.run);
-  // Keys are still taken.
-  waiting = true;
-  EXPECT_TRUE(Draw(kCopy + us(6)).decision.run);
-}
-
-TEST_F(PacerTest, AKeyRunsTheGameUntilThePassThatTookItHasEnded) {
-  const PaceTime t = milliseconds(10);  // far from the copy
-  EXPECT_FALSE(Poll(t).decision.run);
-  EXPECT_FALSE(Draw(t + us(1)).decision.run);
-  // A key arrives; the pass in progress runs on to its poll, which takes it.
-  waiting = true;
-  EXPECT_TRUE(Draw(t + us(2)).decision.run);
-  EXPECT_TRUE(Poll(t + us(3)).decision.run);
-  waiting = false;
-  // The buffer is empty now, but the step's pass is still being drawn.
-  EXPECT_TRUE(Draw(t + us(100)).decision.run);
-  EXPECT_TRUE(Draw(t + us(300)).decision.run);
-  EXPECT_EQ(pacer.keys_finished(), 0u);
-  // The next poll ends that pass: its step is drawn, and the game rests.
-  EXPECT_FALSE(Poll(t + us(400)).decision.run);
-  EXPECT_EQ(pacer.keys_finished(), 1u);
-}
-
-TEST_F(PacerTest, KeysTypedAheadAreTakenOnePassEach) {
-  const PaceTime t = milliseconds(10);
-  waiting = true;
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(Poll(t + us(2 * i)).decision.run) << "pass " << i;
-    EXPECT_TRUE(Draw(t + us(2 * i + 1)).decision.run) << "pass " << i;
-  }
-  waiting = false;
-  EXPECT_FALSE(Poll(t + us(6)).decision.run);
-  EXPECT_EQ(pacer.keys_finished(), 3u);
-}
-
-// A lone Shift ends the history screen's wait and puts no key in the buffer: what follows is
-// drawn at once all the same, up to the end of the first pass after the wait.
-TEST_F(PacerTest, AfterAWaitTheGameRunsThroughTheFirstPass) {
-  const PaceTime t = milliseconds(10);
-  EXPECT_TRUE(pacer.At(t, schedule, {}, false, ServiceCall::kWait).decision.run);
-  EXPECT_TRUE(Draw(t + us(1)).decision.run);
-  EXPECT_TRUE(Poll(t + us(2)).decision.run);
-  EXPECT_TRUE(Draw(t + us(300)).decision.run);
-  EXPECT_FALSE(Poll(t + us(600)).decision.run);
-}
-
-TEST_F(PacerTest, WaitsAndClosingAlwaysRun) {
-  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, {}, false, ServiceCall::kWait).decision.run);
-  EXPECT_TRUE(pacer.At(milliseconds(10), schedule, {}, true, ServiceCall::kDraw).decision.run);
-}
-
-TEST_F(PacerTest, APassIsTimedBetweenPollsWithoutItsRests) {
-  schedule.Publish(milliseconds(12), true);
-  // The pass begins at 10 ms with a rest until the run-up, which begins 0.05 ms before the copy,
-  // at 11.95 ms.
-  EXPECT_FALSE(Poll(milliseconds(10)).decision.run);
-  EXPECT_TRUE(Draw(milliseconds(11) + us(950)).decision.run);
-  Poll(milliseconds(12) + us(200));
-  EXPECT_EQ(pacer.pass(), us(250));
-}
-
-// A page has no thread presenting on a clock of its own: the game gives every copy itself, on a
-// grid of whole intervals from the first, which is due at once.
-TEST(GridScheduleTest, TheCopiesKeepTheirPaceHoweverLateALookComes) {
-  CopySchedule schedule(CopySchedule::Timing::kOnAGrid);
-  const PaceTime start = milliseconds(1000);
-  schedule.Publish(start, true);
-  Pacer pacer;
-  EXPECT_TRUE(pacer.At(start, schedule, {}, false, ServiceCall::kDraw).deliver);
-  EXPECT_FALSE(pacer.At(start + us(10), schedule, {}, false, ServiceCall::kDraw).deliver);
-  EXPECT_EQ(pacer.NextCopy(schedule), start + kCopyInterval);
-  EXPECT_FALSE(
-      pacer.At(start + kCopyInterval - us(1), schedule, {}, false, ServiceCall::kDraw).deliver);
-  EXPECT_TRUE(pacer.At(start + kCopyInterval, schedule, {}, false, ServiceCall::kDraw).deliver);
-  // A look three and a half intervals on takes one copy; the next is due on the old grid.
-  const PaceTime late = start + 3 * kCopyInterval + kCopyInterval / 2;
-  EXPECT_TRUE(pacer.At(late, schedule, {}, false, ServiceCall::kDraw).deliver);
-  EXPECT_EQ(pacer.NextCopy(schedule), start + 4 * kCopyInterval);
-}
-
 TEST(GridScheduleTest, TheWindowsCopyFollowsAGivenOneByAnInterval) {
   CopySchedule window;
   window.Publish(milliseconds(1000), true);
@@ -262,20 +113,19 @@ TEST(RunUpTest, SpreadsTheCopiesOverThePass) {
   const PaceTime pass = us(300);
   std::set<int> tenths;
   for (uint32_t copy = 1; copy <= 30; ++copy) {
-    const PaceTime run_up = Pacer::RunUp(pass, copy);
-    ASSERT_GE(run_up, Pacer::kLeastRunUp);
-    ASSERT_LT(run_up, Pacer::kLeastRunUp + pass);
-    tenths.insert(static_cast<int>((run_up - Pacer::kLeastRunUp) * 10 / pass));
+    const PaceTime run_up = RunUp(pass, copy);
+    ASSERT_GE(run_up, kLeastRunUp);
+    ASSERT_LT(run_up, kLeastRunUp + pass);
+    tenths.insert(static_cast<int>((run_up - kLeastRunUp) * 10 / pass));
   }
   EXPECT_EQ(tenths.size(), 10u);
 }
 
 TEST(RunUpTest, ALongPassCountsAsTheLongestCounted) {
   for (uint32_t copy = 1; copy <= 30; ++copy) {
-    EXPECT_LT(Pacer::RunUp(milliseconds(500), copy),
-              Pacer::kLeastRunUp + Pacer::kLongestPassCounted);
+    EXPECT_LT(RunUp(milliseconds(500), copy), kLeastRunUp + kLongestPassCounted);
   }
-  EXPECT_EQ(Pacer::RunUp(us(0), 7), Pacer::kLeastRunUp);
+  EXPECT_EQ(RunUp(us(0), 7), kLeastRunUp);
 }
 
 }  // namespace

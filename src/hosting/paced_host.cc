@@ -6,7 +6,7 @@
 namespace korvela {
 
 PacedHost::PacedHost(Pacing pacing, CopySchedule::Timing timing, Trace trace, Wakeup* wake)
-    : Host(Pacer::kCallsPerLook),
+    : Host(kCallsPerLook),
       trace_(std::move(trace)),
       input_(keys_, trace_, wake),
       schedule_(timing),

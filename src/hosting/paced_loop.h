@@ -1,6 +1,7 @@
-// The one paced loop of the real hosts, on the game thread: at the game's checkpoints it looks at
-// the clock, hands over each copy of the picture when its time comes, and rests while nothing the
-// game draws could reach the screen. A platform gives it a clock, a hand-over and a rest.
+// The one paced loop of the real hosts, on the game thread, and the owner of all the pacing's
+// state: at the game's checkpoints it looks at the clock, hands over each copy of the picture when
+// its time comes, and rests while nothing the game draws could reach the screen. A platform gives
+// it a clock, a hand-over and a rest.
 #pragma once
 
 #include <atomic>
@@ -41,7 +42,7 @@ class PacedLoop {
 
   // At the host's looks: every poll and every turn of a wait, and at the drawing calls it names,
   // given the host's count of checkpoints so far. Returns at which drawing call from here the
-  // next look is to come, as a host's look does (0: at the host's count, Pacer::kCallsPerLook).
+  // next look is to come, as a host's look does (0: at the host's count, kCallsPerLook).
   // A copy owed (it fell due with nothing drawn since the last one) goes out at the first look
   // after something is drawn: the next look is then at the very next call. While the run-up to
   // the next copy is far off, no copy can be taken: the next look is as many calls on as the
@@ -55,11 +56,57 @@ class PacedLoop {
   void Idle();
 
   // The keys whose pass has ended, as of the last poll.
-  uint64_t keys_finished() const { return pacer_.keys_finished(); }
+  uint64_t keys_finished() const { return keys_at_poll_; }
   // How many times the game has rested so far: never, unpaced. Read from any thread.
   uint64_t rests() const { return rests_.load(std::memory_order_relaxed); }
 
  private:
+  // The key buffer as a look sees it: keys waiting, and how many were ever taken.
+  struct Keys {
+    bool waiting = false;
+    uint64_t taken = 0;
+  };
+  struct Decision {
+    // Hand over a copy now: its time has come and the game has not given one for it.
+    bool deliver = false;
+    PaceDecision pace;
+  };
+
+  // At a poll, before its key is taken: a poll ends the pass before it, so every key taken so far
+  // has had its pass drawn. CountPoll keeps the count of those keys alone; TimePoll also times
+  // the pass that ended.
+  void CountPoll(uint64_t keys_taken);
+  void TimePoll(PaceTime now, uint64_t keys_taken);
+  // The first poll from here begins a pass that is drawn at once, the second ends it: after a
+  // wait, and on a new screen of the game (a phase begun on a cleared screen), whose passes are
+  // nothing like the last ones.
+  void DrawNextPassAtOnce() {
+    last_poll_ = PaceTime{-1};
+    polls_after_wait_ = 2;
+  }
+  // The rule at a paced look: whether to hand over a copy, and whether to run or rest. `still`:
+  // the picture stands still (see PaceInputs).
+  Decision Decide(PaceTime now, Keys keys, ServiceCall call, bool still);
+  // Whether a copy falls due at `now` that the game has not given yet; if so it counts as given.
+  // Decide does this itself; a game that never rests (unpaced) asks only this.
+  bool TakeCopy(PaceTime now);
+  // Keys are handled, one per pass, until the pass that took the last of them has ended: its
+  // step is drawn at once, as unpaced. So is what a wait's end leads to.
+  bool HandlingKeys(Keys keys) const {
+    return keys.waiting || keys.taken != keys_at_poll_ || polls_after_wait_ > 0;
+  }
+  // Gives the copy the game is heading for before its time: the run-up has drawn as far into
+  // the pass as the copy was to show.
+  void GiveEarly() {
+    served_copy_ = NextCopy();
+    ++copies_;
+  }
+  // The copy the game is heading for: the screen's next one, or, when the game has already given
+  // the one the screen has not yet shown, the one after it.
+  PaceTime NextCopy() const;
+  // When the run-up to that copy begins: from then on a look may give it.
+  PaceTime RunUpBegins() const { return NextCopy() - RunUp(pass_, copies_) - lateness_; }
+
   // The paced look: hands over the copy that is due and rests while nothing the game draws could
   // reach the screen, or nothing it draws would change the picture. Returns the time the game
   // goes on at.
@@ -80,7 +127,25 @@ class PacedLoop {
   const CopySchedule& schedule_;
   KeyBuffer& keys_;
   KeyInput* const repeats_;
-  Pacer pacer_;
+
+  // The keys taken before the last poll. One taken since is being drawn: its pass runs on.
+  uint64_t keys_at_poll_ = 0;
+  // Polls to run to after a wait: what the wait's end leads to is drawn at once, as a key's step
+  // is, up to the end of the first pass after it.
+  int polls_after_wait_ = 0;
+  // The game's running time between the last two polls, with the rests left out.
+  PaceTime pass_{0};
+  PaceTime last_poll_{-1};
+  PaceTime rested_since_poll_{0};
+  // The rest begun at the last look, if any, when it was to end, and how late rests lately ended.
+  bool resting_ = false;
+  PaceTime rest_began_{0};
+  PaceTime rest_until_{0};
+  PaceTime lateness_{0};
+  // When the game last gave a copy by itself, and how many it has given.
+  PaceTime served_copy_{-1};
+  uint32_t copies_ = 0;
+
   // A copy fell due when nothing had been drawn since the last one (the game woke late, or its
   // picture stood still): it goes out as soon as the game has drawn again, so the copies never
   // show the last copy's moment twice.
