@@ -103,7 +103,7 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
    private:
     int Look(Picture&, ServiceCall call) override {
       looks.push_back(call);
-      return std::exchange(ask_for_next_draw, false) ? 1 : 0;
+      return std::exchange(ask_for_next_draw, false) ? 1 : 64;
     }
     KeyBuffer keys_;
   } host;
@@ -130,7 +130,10 @@ TEST(ServicesTest, AHostLooksAtEverySoManyDrawingCallsAndAtEveryPollAndWait) {
   int drawn_in_one_go = 0;
   const auto unseen = [&](int count) {
     screen.DrawUnseen(
-        count, [&] { for (int i = 0; i < count; ++i) screen.Dot(1, 1, 2); },
+        count,
+        [&] {
+          for (int i = 0; i < count; ++i) screen.Dot(1, 1, 2);
+        },
         [&](Picture&, TextGrid&) { ++drawn_in_one_go; });
   };
   unseen(63);

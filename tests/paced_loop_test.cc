@@ -64,7 +64,8 @@ class PacedLoopTest : public testing::Test {
   }
   // Draws at `at` up to a drawing call that the host looks at; the drawing changes a pixel unless
   // `changing` is false.
-  // Returns at which drawing call from here the next look is to come (0: at the host's count).
+  // Returns at which drawing call from here the next look is to come, at the host's count or
+  // sooner.
   int Draw(PaceTime at, bool changing = true) {
     platform.now = at;
     if (changing) picture.Dot(1, 1, picture.At(1, 1) ^ 1);
@@ -138,7 +139,7 @@ TEST_F(PacedLoopTest, FarFromTheRunUpTheLooksComeAsFewAsTheTimeLeftAllows) {
   EXPECT_LT(nearer, far);
   EXPECT_TRUE(ends_before_run_up(milliseconds(100) - kLeastRunUp - us(300), nearer));
   // Fewer calls than the count are left before the run-up.
-  EXPECT_EQ(Draw(milliseconds(100) - kLeastRunUp - us(20)), 0);
+  EXPECT_EQ(Draw(milliseconds(100) - kLeastRunUp - us(20)), kCallsPerLook);
   EXPECT_EQ(platform.log, Log{});
 }
 
@@ -162,8 +163,7 @@ TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutBeforeItsTimeWithinAPassOfCalls) {
   const uint64_t run_up_start = checkpoints;
   // Two calls a microsecond, at the counts the loop names.
   while (platform.log.size() == 3) {
-    const int next = Draw(at);
-    const int calls = next > 0 ? next : kCallsPerLook;
+    const int calls = Draw(at);
     checkpoints += calls - 1;
     at += us((calls + 1) / 2);
     ASSERT_LT(at, due + milliseconds(1)) << "the copy never went out";
@@ -180,8 +180,8 @@ TEST_F(PacedLoopTest, InTheRunUpTheCopyGoesOutBeforeItsTimeWithinAPassOfCalls) {
 TEST_F(PacedLoopTest, WhileAKeysPassIsDrawnTheCopyGoesOutAtItsTime) {
   Loop();
   KeyPass(/*ended=*/false);
-  EXPECT_EQ(Draw(milliseconds(100) - kLeastRunUp / 2), 0);
-  EXPECT_EQ(Draw(milliseconds(100) - us(1)), 0);
+  EXPECT_EQ(Draw(milliseconds(100) - kLeastRunUp / 2), kCallsPerLook);
+  EXPECT_EQ(Draw(milliseconds(100) - us(1)), kCallsPerLook);
   EXPECT_EQ(platform.log, Log{});
   Draw(milliseconds(100));
   EXPECT_EQ(platform.log, Log{"copy"});

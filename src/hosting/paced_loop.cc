@@ -48,7 +48,7 @@ int PacedLoop::Checkpoint(Picture& picture, ServiceCall call, uint64_t checkpoin
     if (TakeCopy(platform_.Now()) && !platform_.HandOver(picture)) {
       copy_owed_ = true;
     }
-    if (!copy_owed_) next_look = 0;
+    if (!copy_owed_) next_look = kCallsPerLook;
   } else {
     const PaceTime now = Look(picture, call, checkpoints);
     if (!copy_owed_) next_look = DrawsBeforeLook(now, checkpoints);
@@ -123,7 +123,7 @@ void PacedLoop::AimCopy(PaceTime now, uint64_t checkpoints) {
 
 int PacedLoop::DrawsBeforeLook(PaceTime now, uint64_t checkpoints) const {
   const PaceTime pass = pass_;
-  if (pass <= PaceTime{0} || pass_checkpoints_ == 0) return 0;
+  if (pass <= PaceTime{0} || pass_checkpoints_ == 0) return kCallsPerLook;
   // The calls that the last pass made in half of `time`, and no more than a pass's: a pass that
   // draws more slowly than the last one still makes them in time, and a stall delays a look by
   // a pass at most.
@@ -141,9 +141,9 @@ int PacedLoop::DrawsBeforeLook(PaceTime now, uint64_t checkpoints) const {
   constexpr uint64_t kCount = kCallsPerLook;
   if (now < run_up_begins) {
     const uint64_t calls = calls_in(std::min(run_up_begins, until) - now);
-    return calls > kCount ? static_cast<int>(calls) : 0;
+    return static_cast<int>(std::max(calls, kCount));
   }
-  if (aimed_copy_ != NextCopy() || copy_at_ <= checkpoints) return 0;
+  if (aimed_copy_ != NextCopy() || copy_at_ <= checkpoints) return kCallsPerLook;
   // As the copy's time nears, the looks come at the count again, for the copy to go out in time.
   return static_cast<int>(std::min(copy_at_ - checkpoints,
                                    std::max(kCount, calls_in(std::min(aimed_copy_, until) - now))));

@@ -42,7 +42,7 @@ class PacedLoop {
 
   // At the host's looks: every poll and every turn of a wait, and at the drawing calls it names,
   // given the host's count of checkpoints so far. Returns at which drawing call from here the
-  // next look is to come, as a host's look does (0: at the host's count, kCallsPerLook).
+  // next look is to come, as a host's look does: near a copy every kCallsPerLook-th.
   // A copy owed (it fell due with nothing drawn since the last one) goes out at the first look
   // after something is drawn: the next look is then at the very next call. While the run-up to
   // the next copy is far off, no copy can be taken: the next look is as many calls on as the
@@ -113,8 +113,8 @@ class PacedLoop {
   PaceTime Look(Picture& picture, ServiceCall call, uint64_t checkpoints);
   // At a look in a copy's run-up: the call its copy is to go out at, once for each copy.
   void AimCopy(PaceTime now, uint64_t checkpoints);
-  // The drawing calls that can pass from `now` before a look must come, or 0 for the host's
-  // count.
+  // The drawing calls that can pass from `now` before a look must come: kCallsPerLook, or more
+  // where no copy could be taken among them.
   int DrawsBeforeLook(PaceTime now, uint64_t checkpoints) const;
   // A rest to `until`, cut short for a repeat that falls due first.
   void Rest(PaceTime until);

@@ -12,15 +12,17 @@ namespace korvela {
 // shortcut that leaves the same picture.
 class DrawingOnlyHost : public Host {
  public:
-  explicit DrawingOnlyHost(int draws_per_look = kNoDrawingLooks) : Host(draws_per_look) {}
+  explicit DrawingOnlyHost(int draws_per_look = kNoDrawingLooks)
+      : Host(draws_per_look), draws_per_look_(draws_per_look) {}
 
   KeyBuffer& Keys() override { return keys_; }
   void Idle() override {}
   ErrorAnswer AskErrorReport(const ErrorReport& /*report*/) override { return ErrorAnswer::kYes; }
 
  private:
-  int Look(Picture& /*picture*/, ServiceCall /*call*/) override { return 0; }
+  int Look(Picture& /*picture*/, ServiceCall /*call*/) override { return draws_per_look_; }
 
+  const int draws_per_look_;
   KeyBuffer keys_;
 };
 

@@ -53,14 +53,11 @@ class Host {
   virtual KeyBuffer& Keys() = 0;
   // Runs on the game thread at the top of every service call and inside every wait. A map pass
   // makes thousands of drawing calls, and most of them pass with a count: the host looks at every
-  // poll and wait, and at every so many drawing calls, as many as it asked for.
+  // poll and wait, and at the drawing call its last look named.
   void Checkpoint(Picture& picture, ServiceCall call) {
     ++checkpoints_;
-    if (call == ServiceCall::kDraw) {
-      if (--draws_before_look_ > 0) return;
-      draws_before_look_ = draws_per_look_;
-    }
-    if (const int next = Look(picture, call); next > 0) draws_before_look_ = next;
+    if (call == ServiceCall::kDraw && --draws_before_look_ > 0) return;
+    draws_before_look_ = Look(picture, call);
   }
   // How many drawing calls from here would pass without a look. A copy is taken only at a look,
   // so nothing could see what those calls draw on their way: only what they leave.
@@ -93,17 +90,15 @@ class Host {
  protected:
   // For a host with nothing to do at a drawing call: it never looks at one.
   static constexpr int kNoDrawingLooks = std::numeric_limits<int>::max();
-  // A host that looks at every `draws_per_look`-th drawing call (1: at every one).
-  explicit Host(int draws_per_look = 1)
-      : draws_per_look_(draws_per_look), draws_before_look_(draws_per_look) {}
+  // A host whose first look comes at the `first_look`-th drawing call, or at a poll or wait
+  // before it.
+  explicit Host(int first_look = 1) : draws_before_look_(first_look) {}
   // The host's look at a checkpoint: hands over a copy of the picture when its time comes, lets
   // the game rest, and throws ProgramEnd when the program must close. Returns at which drawing
-  // call from here the next look is to come, when not at the count's: 1 for the very next one
-  // (a copy that is to go out as soon as something has been drawn); 0 keeps the count.
+  // call from here the next look comes: 1 for the very next one, and never less.
   virtual int Look(Picture& picture, ServiceCall call) = 0;
 
  private:
-  const int draws_per_look_;
   int draws_before_look_;
   uint64_t checkpoints_ = 0;
 };
