@@ -62,13 +62,11 @@ class Host {
   // How many drawing calls from here would pass without a look. A copy is taken only at a look,
   // so nothing could see what those calls draw on their way: only what they leave.
   int UnseenDraws() const { return draws_before_look_ - 1; }
-  // Whether the next `count` drawing calls would all pass without a look; if so, they pass here,
-  // and the caller draws what they would leave in one go.
-  bool PassUnseen(int count) {
-    if (count > UnseenDraws()) return false;
+  // The next `count` drawing calls, no more than UnseenDraws(), pass here with their checkpoints;
+  // the caller draws what they leave in one go.
+  void PassDraws(int count) {
     draws_before_look_ -= count;
     checkpoints_ += static_cast<uint64_t>(count);
-    return true;
   }
   // The checkpoints reached so far: one for every service call and every turn of a wait.
   uint64_t checkpoints() const { return checkpoints_; }

@@ -38,22 +38,29 @@ class ScreenServices {
   void FloodFill(int x, int y, int fill, int border);
   void Circle(int cx, int cy, int radius, int color);
 
-  // `count` drawing calls in a row, made by `calls`; when no look can come between them, only
-  // what they leave can ever be seen, and `shortcut` draws that at once on the picture and the
-  // text instead.
+  // The one question the game asks of what can be seen: how many drawing calls from here could
+  // be drawn unseen, no look coming among them.
+  int UnseenDraws() const { return host_.UnseenDraws(); }
+  // `count` drawing calls in a row, made by `calls`; when they could be drawn unseen, only what
+  // they leave can ever be seen, and `shortcut` draws that at once on the picture and the text
+  // instead.
   template <class Calls, class Shortcut>
   void DrawUnseen(int count, Calls&& calls, Shortcut&& shortcut) {
-    if (host_.PassUnseen(count)) {
+    if (count <= UnseenDraws()) {
+      host_.PassDraws(count);
       shortcut(picture_, text_);
     } else {
       calls();
     }
   }
-  // How many drawing calls from here could be drawn unseen.
-  int UnseenDraws() const { return host_.UnseenDraws(); }
   // Drawing calls known to change no pixel: only their checkpoints come, looks and all.
   void PassUnchanged(int count) {
-    for (int i = 0; i < count; ++i) Checkpoint();
+    DrawUnseen(
+        count,
+        [&] {
+          for (int i = 0; i < count; ++i) Checkpoint();
+        },
+        [](Picture&, TextGrid&) {});
   }
 
   // The oldest waiting key as its KeyText, or an empty text; never waits.
