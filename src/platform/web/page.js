@@ -1,9 +1,8 @@
-// The page around the game: the canvas, the keys, the gamepads, the touch keys,
-// the report dialog, the end, the service worker that keeps the page offline and the one new load
-// of a page whose files do not go together. The rests are rests.js's, the picture's place and
-// size page_layout.js's. The host in
-// web_host.cc calls Module.korvelaPage; the listeners here call the host's exported functions,
-// which run only while the game yields to the page.
+// The page around the game: the canvas, the keys, the gamepads, the touch keys, the report
+// dialog, the end, the service worker that keeps the page offline and the one new load of a page
+// whose files do not go together. The rests are rests.js's, the picture's place and size
+// page_layout.js's. The host in web_host.cc calls Module.korvelaPage; the listeners here call the
+// host's exported functions, which run only while the game yields to the page.
 Module.korvelaPage = (function () {
   'use strict';
   const kWidth = 640;
