@@ -32,6 +32,11 @@ export KORVELA_BUILD_DIR=$native
 # One fresh prefix for the run (about 700 MB and 8 s to make), removed at the end.
 prefix_root=$(mktemp -d "${TMPDIR:-/tmp}/korvela-wine.XXXXXX")
 export WINEPREFIX=$prefix_root/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine links the prefix's user folders into the home and writes menu entries under its data
+# folder: the run has a home of its own, so none of it reaches the real user's.
+export HOME=$prefix_root/home XDG_DATA_HOME=$prefix_root/home/.local/share \
+  XDG_CONFIG_HOME=$prefix_root/home/.config XDG_CACHE_HOME=$prefix_root/home/.cache
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 end_prefix() {
   WINEPREFIX=$prefix_root/prefix wineserver -k 2>/dev/null || true
   WINEPREFIX=$prefix_root/prefix wineserver -w 2>/dev/null || true
