@@ -1,5 +1,6 @@
 // The window on the main thread: events, keys (the keyboard's and the gamepads') and their
-// repeat, presenting the picture, the error report's message box.
+// repeat, presenting the picture, the error report's message box. Opening, the loop and the
+// presents are in sdl_window.cc, the events in window_events.cc, the size in window_size.h.
 #pragma once
 
 #include <SDL.h>
@@ -14,23 +15,9 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/window_present.h"
+#include "platform/sdl/window_size.h"
 
 namespace korvela {
-
-// How the window first opens.
-struct WindowStart {
-  // The window's size in multiples of the screen's 640 x 480.
-  int scale = 1;
-  // Without a scale asked for, a display that the system scales (Windows at 150 %, say) opens
-  // the window at the display's own scaling: the scale above is only the default.
-  bool scale_given = true;
-  // How the picture fills the window and the screen.
-  Scaling scaling = Scaling::kSharp;
-  // Fullscreen on the whole desktop; Alt+Enter switches to the window and back.
-  bool fullscreen = false;
-  // The largest window in multiples of the screen, unless a display is larger still.
-  int largest_scale = 8;
-};
 
 class SdlWindow {
  public:
@@ -61,42 +48,28 @@ class SdlWindow {
   void Run(SdlHost& host, EndAsked end_asked = nullptr);
 
  private:
-  // Waits for events until the next thing the window must do (a copy, a repeat, a second look
-  // for a late copy), and handles every event that came.
-  void TakeEvents(SdlHost& host);
   // At the copy's moment: presents the copy the game gave, and looks again a little later for
   // one that is late.
   void PresentCopies(SdlHost& host);
-  void Handle(const SDL_Event& event, SdlHost& host);
-  void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
-  void HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host);
-  // Tells the host whether the window can be seen, from its flags, and when the next copy is.
-  void UpdateVisibility(SdlHost& host);
   // Presents the copy the game gave, if there is a fresh one.
   bool TakeAndPresent(SdlHost& host);
-  void ShowErrorReport(SdlHost& host);
-  // A signal that asked for the end closes the game as a close of the window does.
-  void TakeEndSignal(SdlHost& host);
-  void ToggleFullscreen();
-  // Once the events at hand are handled: the Alt+Enter presses among them switch once if they
-  // were an odd number, never at all if even.
-  void ApplyFullscreenPresses();
-  // Tells the window manager the smallest and the largest size the window takes.
-  void KeepSizeLimits();
-  // A window made larger than the largest size it takes is made that size again, unseen.
-  bool ShrinkIfTooLarge();
-
+  // Tells the host whether the window can be seen, from its flags, and when the next copy is.
+  void UpdateVisibility(SdlHost& host);
   // Puts the rows of the pixels that changed into the texture and presents it. The texture keeps
   // the rest from the copies before.
   void Present(const RowSet& rows);
   // Shows the texture again, after an expose or a change of size.
   void Redraw();
 
-  // The scale asked for, or the largest one whose window the display's usable area holds.
-  static int FittingScale(int scale);
-  // The window's first size: that of the scale asked for or, with none asked for, of the
-  // display's own scaling where the system scales it and the window fits.
-  static SDL_Point StartSize(const WindowStart& start);
+  // The events (window_events.cc). Waits for events until the next thing the window must do (a
+  // copy, a repeat, a second look for a late copy), and handles every event that came.
+  void TakeEvents(SdlHost& host);
+  void Handle(const SDL_Event& event, SdlHost& host);
+  void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
+  void HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host);
+  void ShowErrorReport(SdlHost& host);
+  // A signal that asked for the end closes the game as a close of the window does.
+  void TakeEndSignal(SdlHost& host);
   // An event's time on the clock of SDL_GetTicks64.
   static uint64_t EventTime(Uint32 timestamp);
 
@@ -109,12 +82,8 @@ class SdlWindow {
   // The picture's way from its texture to the window.
   WindowPresent present_{trace_};
   EndAsked end_asked_ = nullptr;
-  // The largest window: the largest scale's, or the largest display's if that is larger. Beyond it
-  // the renderer's buffers would grow past what it can draw (a window of 32767 x 32767 stops it).
-  int max_width_ = 0;
-  int max_height_ = 0;
-  // Alt+Enter presses handled since the last switch was applied.
-  int fullscreen_presses_ = 0;
+  // The limits of its size, and the Alt+Enter presses not yet applied.
+  WindowSize size_;
   // Its gamepads press keys as the keyboard does.
   Gamepads gamepads_{trace_};
   // The next copy, on the steady clock, and whether a copy could be seen.
