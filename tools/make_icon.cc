@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "machine/drawing_host.h"
-#include "tools/ico_image.h"
-#include "tools/png_image.h"
+#include "tools/image_files.h"
 #include "view/castle_icon.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "game/game.h"
 #include "hosting/pc_keyboard.h"
 #include "hosting/scripted_host.h"
-#include "tools/png_image.h"
+#include "tools/image_files.h"
 
 namespace korvela {
 namespace {

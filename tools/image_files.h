@@ -1,8 +1,11 @@
-// A Windows icon file writer: one palette-index picture as a 32-bit icon image.
+// The tools' picture files: PNG files by the game's own PNG writer, and Windows icon files of one
+// palette-index picture as a 32-bit icon image.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "machine/picture.h"
 
 namespace korvela {
 
@@ -13,5 +16,11 @@ std::string EncodeIco(int size, const uint8_t* indices);
 
 // Writes the file; false when the file cannot be written or the size is out of range.
 bool WriteIco(const std::string& path, int size, const uint8_t* indices);
+
+// Writes (or replaces) the PNG file; false when the file cannot be written or the size is not
+// positive.
+bool WritePng(const std::string& path, int width, int height, const uint8_t* indices);
+// The whole 640 x 480 screen picture.
+bool WritePng(const std::string& path, const Picture& picture);
 
 }  // namespace korvela

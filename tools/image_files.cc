@@ -1,9 +1,11 @@
-// The icon writer: an icon directory of one entry, then a device-independent bitmap of 32-bit
-// pixels with its transparency mask, as Windows reads icon resources.
-#include "tools/ico_image.h"
+// The tools' picture files. A PNG's bytes come from the game's PNG writer; an icon is an icon
+// directory of one entry, then a device-independent bitmap of 32-bit pixels with its transparency
+// mask, as Windows reads icon resources.
+#include "tools/image_files.h"
 
 #include <fstream>
 
+#include "hosting/png_picture.h"
 #include "machine/palette.h"
 
 namespace korvela {
@@ -21,6 +23,14 @@ void Put32(std::string& out, uint32_t value) {
 
 constexpr uint32_t kDirectorySize = 6 + 16;
 constexpr uint32_t kBitmapHeaderSize = 40;
+
+// Writes the bytes over any file of the name.
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return static_cast<bool>(file);
+}
 
 }  // namespace
 
@@ -75,10 +85,16 @@ std::string EncodeIco(int size, const uint8_t* indices) {
 
 bool WriteIco(const std::string& path, int size, const uint8_t* indices) {
   if (size < 1 || size > 256) return false;
-  const std::string data = EncodeIco(size, indices);
-  std::ofstream file(path, std::ios::binary);
-  file.write(data.data(), static_cast<std::streamsize>(data.size()));
-  return static_cast<bool>(file);
+  return WriteBytes(path, EncodeIco(size, indices));
+}
+
+bool WritePng(const std::string& path, int width, int height, const uint8_t* indices) {
+  const std::string png = EncodePng(width, height, indices);
+  return !png.empty() && WriteBytes(path, png);
+}
+
+bool WritePng(const std::string& path, const Picture& picture) {
+  return WritePng(path, kScreenWidth, kScreenHeight, picture.pixels().data());
 }
 
 }  // namespace korvela
