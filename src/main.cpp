@@ -34,7 +34,7 @@ std::unique_ptr<korvela::PlaceFile> OpenPlaceFile(const korvela::Options& option
                                                   std::optional<int>& kept) {
   if (!options.keep_place) return nullptr;
   std::string error;
-  const std::string folder = korvela::PlaceFile::DataFolder(error);
+  const std::string folder = korvela::GameDataFolder(error);
   if (folder.empty()) {
     std::fprintf(stderr,
                  "korvela: no folder to keep the explorer's place in: %s; the game plays on "

@@ -1,4 +1,5 @@
-// The kept place's text: what is written, and what a reader makes of every text it may find.
+// The kept place's text: what is written, and what a reader makes of every text it may find; and
+// the data folder that the environment names on Linux.
 #include "hosting/kept_place.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,39 @@ TEST(KeptPlaceTest, EveryTextThatIsNoWholeKeptPlaceGivesNone) {
   EXPECT_EQ(ReadKeptPlace(padded, CanContinueAt), 2188);
   padded.insert(padded.size() - 1, "a");
   EXPECT_EQ(ReadKeptPlace(padded, CanContinueAt), std::nullopt);
+}
+
+TEST(KeptPlaceTest, TheDataFolderFollowsTheXdgRules) {
+  struct Case {
+    const char* xdg_data_home;
+    const char* home;
+    std::string folder;
+  };
+  const std::vector<Case> cases = {
+      {"/data", "/home/p", "/data/korvela/"},
+      // A trailing separator, or several, gives no doubled one.
+      {"/data/", "/home/p", "/data/korvela/"},
+      {"/data//", "/home/p/", "/data/korvela/"},
+      {"/", "/home/p", "/korvela/"},
+      // Unset, empty or relative, XDG_DATA_HOME gives way to HOME's default.
+      {nullptr, "/home/p", "/home/p/.local/share/korvela/"},
+      {"", "/home/p", "/home/p/.local/share/korvela/"},
+      {"rel/data", "/home/p/", "/home/p/.local/share/korvela/"},
+      {"./data", "/home/p", "/home/p/.local/share/korvela/"},
+      {"~/data", "/home/p", "/home/p/.local/share/korvela/"},
+      // With no absolute HOME either there is no folder: never the root, never the current one.
+      {"", "", ""},
+      {nullptr, nullptr, ""},
+      {"rel", "home/p", ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::string folder = XdgDataFolder(c.xdg_data_home, c.home, error);
+    const std::string named = std::string(c.xdg_data_home ? c.xdg_data_home : "(unset)") + " " +
+                              (c.home ? c.home : "(unset)");
+    EXPECT_EQ(folder, c.folder) << named;
+    EXPECT_EQ(error.empty(), !c.folder.empty()) << named << ": " << error;
+  }
 }
 
 }  // namespace

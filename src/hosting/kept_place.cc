@@ -1,5 +1,5 @@
-// Writing and reading the kept place's text; whatever a reader is handed, it only ever says
-// "this cell" or "none".
+// Writing and reading the kept place's text (whatever a reader is handed, it only ever says
+// "this cell" or "none"), and the data folder's name from the environment.
 #include "hosting/kept_place.h"
 
 #include <charconv>
@@ -39,7 +39,26 @@ std::optional<int> ReadCell(std::string_view digits) {
   return cell;
 }
 
+// A folder named in the environment, if it is an absolute path, with no separator at its end.
+std::optional<std::string> AbsoluteFolder(const char* value) {
+  if (value == nullptr || value[0] != '/') return std::nullopt;
+  std::string folder(value);
+  while (folder.ends_with('/')) folder.pop_back();
+  return folder;
+}
+
 }  // namespace
+
+std::string XdgDataFolder(const char* xdg_data_home, const char* home, std::string& error) {
+  if (const std::optional<std::string> data = AbsoluteFolder(xdg_data_home)) {
+    return *data + "/korvela/";
+  }
+  if (const std::optional<std::string> home_folder = AbsoluteFolder(home)) {
+    return *home_folder + "/.local/share/korvela/";
+  }
+  error = "neither XDG_DATA_HOME nor HOME names an absolute path";
+  return std::string();
+}
 
 std::string KeptPlaceText(int cell) {
   return std::string(kVersionLine) + "\n" + std::string(kCellName) + " " + std::to_string(cell) +

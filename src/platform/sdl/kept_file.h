@@ -1,0 +1,58 @@
+// One small text file of the game's data folder, kept up to date by a thread of its own, so that
+// neither the game nor the window ever waits for the disk: the writer of the explorer's place,
+// and of whatever else the game keeps beside it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/sdl/whole_file.h"
+
+namespace korvela {
+
+// The folder of the game's data, ending in its separator: "$XDG_DATA_HOME/korvela/" or
+// "~/.local/share/korvela/" on Linux (as the XDG base directory rules read those), and
+// "%APPDATA%\korvela\" on Windows. Empty when there is none, and `error` says why (printable, as
+// outside text is). Nothing is made: the writers make the folder when they first write.
+std::string GameDataFolder(std::string& error);
+
+class KeptFile {
+ public:
+  // The file `name` in `folder` (which ends in its separator). `what` says what it keeps, in the
+  // line on standard error when it cannot be written ("the explorer's place"). Starts the writer,
+  // which first removes the temporary files of `name` that a write cut short left in `folder`.
+  KeptFile(std::string folder, std::string name, std::string what);
+  // Finishes, if that has not been done.
+  ~KeptFile();
+  KeptFile(const KeptFile&) = delete;
+  KeptFile& operator=(const KeptFile&) = delete;
+
+  // At most `most` bytes of the file as the last run kept it (see ReadAtMost). Only before the
+  // first Keep: the writer may replace the file at any moment after.
+  ReadResult Read(size_t most, std::string& text, std::string& error) const;
+  // The file's path as the lines on standard error write it: quoted, and printable.
+  const std::string& shown_path() const { return shown_path_; }
+
+  // Any thread: the text to keep. Only notes it and wakes the writer, which writes it whole at
+  // once and then at most once a second while new texts keep coming, the newest each time. A write
+  // that fails is said in one line on standard error (once for each reason, however often it
+  // recurs) and tried again with the next text, at most once a second, or at the end.
+  void Keep(std::string text);
+  // Once the game has ended, whatever ended it: the last text given, if it is not yet written, is
+  // written now, and the writer ends. A disk that does not answer within a few seconds is left
+  // to it. Texts kept afterwards are not written.
+  void Finish();
+
+  // What the keeping threads, the writer and the end share: named here for the writer's thread,
+  // which holds a share of its own.
+  struct Shared;
+
+ private:
+  const std::string path_;
+  const std::string shown_path_;
+  std::shared_ptr<Shared> shared_;
+  std::thread writer_;
+};
+
+}  // namespace korvela
