@@ -9,8 +9,9 @@
 
 #include "game/game.h"
 #include "game/map_pass.h"
-#include "machine/drawing_host.h"
+#include "hosting/picture_scaler.h"
 #include "hosting/pixel_conversion.h"
+#include "machine/drawing_host.h"
 #include "world/cell_geometry.h"
 
 namespace korvela::bench {
@@ -112,6 +113,48 @@ void BM_ConvertToArgb(benchmark::State& state) {
   }
 }
 
+// The copy of the view at the start as the window's 32-bit pixels, and a scaler for the sharp
+// picture of a 1920 x 1080 screen: 1440 x 1080, grown from 3 x.
+struct ScaledView {
+  BenchGame bench;
+  std::vector<uint32_t> copy = std::vector<uint32_t>(kPixelCount);
+  PictureScaler scaler;
+  std::vector<uint32_t> target = std::vector<uint32_t>(1440 * 1080);
+
+  ScaledView() {
+    bench.PlaceAt(kStartCell);
+    DrawMapPass(bench.game);
+    ConvertPixels(bench.services.picture().pixels(), copy.data(), PixelOrder::kArgb8888);
+    scaler.SetSize(1440, 1080);
+  }
+  void Scale(int first, int last) {
+    scaler.ScaleRows(copy.data(), first, last, target.data() + first * 1440, 1440);
+  }
+};
+
+// The whole picture scaled, as after a change of size.
+void BM_ScaleWhole(benchmark::State& state) {
+  ScaledView view;
+  for (auto _ : state) {
+    view.Scale(0, 1079);
+    benchmark::DoNotOptimize(view.target.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// What a copy of a standing view most often brings: one readout's text row of 16 picture rows,
+// and the target rows they reach.
+void BM_ScaleReadoutBand(benchmark::State& state) {
+  ScaledView view;
+  RowSet readout;
+  readout.Add(0, 15);
+  for (auto _ : state) {
+    view.scaler.ForEachBand(readout, [&](int first, int last) { view.Scale(first, last); });
+    benchmark::DoNotOptimize(view.target.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 // One pass of the title menu with no key waiting: it redraws the whole menu.
 void BM_TitleMenuPass(benchmark::State& state) {
   BenchGame bench;
@@ -137,6 +180,8 @@ KORVELA_BENCH(BM_WorstPass);
 KORVELA_BENCH(BM_ExplorationPassWithStep);
 KORVELA_BENCH(BM_ConvertToArgb);
 KORVELA_BENCH(BM_TitleMenuPass);
+KORVELA_BENCH(BM_ScaleWhole);
+KORVELA_BENCH(BM_ScaleReadoutBand);
 
 // Collects the medians while the console shows the usual report.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -172,6 +217,8 @@ constexpr Row kRows[] = {
     {"BM_ExplorationPassWithStep", "exploration pass with a step", 0},
     {"BM_ConvertToArgb", "frame conversion to ARGB", 40},
     {"BM_TitleMenuPass", "title menu pass", 3},
+    {"BM_ScaleWhole", "sharp 1440 x 1080, whole", 0},
+    {"BM_ScaleReadoutBand", "sharp 1440 x 1080, a readout", 0},
 };
 
 // Prints the table of medians in screen-clears; returns how many targets were missed.
