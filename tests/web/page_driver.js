@@ -8,7 +8,7 @@ const { launchFirefox } = require('./firefox_driver');
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const { pngChunks, pngPixels } = require('./sharp_pixels');
+const { pngPixels } = require('./sharp_pixels');
 
 // The VGA default palette, 0xRRGGBB by index: the colours the canvas must show.
 const kPalette = [
@@ -101,20 +101,14 @@ async function launchBrowser(engine = 'chromium') {
   return browser;
 }
 
-// A PNG of the headless renderer or the icon tool (8-bit RGB, filter 0 on every row) as palette
-// indices; it must be `wantWidth` x `wantHeight`.
+// A PNG of the headless renderer or the icon tool (8-bit RGB) as palette indices; it must be
+// `wantWidth` x `wantHeight`.
 function pngIndices(file, wantWidth = kWidth, wantHeight = kHeight) {
-  const { width, height, rows } = pngChunks(fs.readFileSync(file));
+  const { width, height, rgb } = pngPixels(fs.readFileSync(file));
   if (width !== wantWidth || height !== wantHeight) fail(`${file} is ${width} x ${height}`);
   const indices = new Uint8Array(width * height);
-  const stride = 1 + width * 3;
-  for (let y = 0; y < height; ++y) {
-    if (rows[y * stride] !== 0) fail(`${file}: row ${y} is filtered`);
-    for (let x = 0; x < width; ++x) {
-      const at = y * stride + 1 + x * 3;
-      const rgb = rows[at] << 16 | rows[at + 1] << 8 | rows[at + 2];
-      indices[y * width + x] = kPalette.indexOf(rgb);
-    }
+  for (let i = 0; i < width * height; ++i) {
+    indices[i] = kPalette.indexOf(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
   }
   return indices;
 }
