@@ -9,23 +9,41 @@ place_file() {
     local found
     found=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/korvela/place.txt' 2>/dev/null |
       head -n 1)
-    echo "${found:-$WINEPREFIX/drive_c/users/$USER/AppData/Roaming/korvela/place.txt}"
+    # Wine names the prefix's user after the one running it.
+    echo "${found:-$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/korvela/place.txt}"
   else
     echo "$XDG_DATA_HOME/korvela/place.txt"
   fi
 }
 
-# expect_kept CELL: the file holds exactly the version line and the cell, line ends and all.
+# holds_cell FILE CELL: the file holds exactly the version line and the cell, line ends and all.
+holds_cell() {
+  [[ -f $1 ]] && cmp -s "$1" <(printf 'korvela place 1\ncell %s\n' "$2")
+}
+
+# expect_kept CELL [FILE]: the place file (or FILE) keeps the cell.
 expect_kept() {
-  local file
-  file=$(place_file)
+  local file=${2:-$(place_file)}
   [[ -f $file ]] || fail "no place file at $file"
-  local want
-  want=$(printf 'korvela place 1\ncell %s\n' "$1" | od -An -c | tr -s ' ')
-  [[ $(od -An -c "$file" | tr -s ' ') == "$want" ]] ||
-    fail "the place file holds '$(od -An -c "$file" | tr -s ' ')', not cell $1"
+  holds_cell "$file" "$1" || fail "the place file holds '$(od -An -c "$file" | tr -s ' ')', not cell $1"
   note "the place file keeps cell $1"
 }
+
+# await_kept CELL: while the game plays, the place file comes to keep the cell within 3 s (the
+# writer writes at most once a second).
+await_kept() {
+  local tries file
+  file=$(place_file)
+  for tries in $(seq 300); do
+    holds_cell "$file" "$1" && break
+    sleep 0.01
+  done
+  still_running
+  expect_kept "$1"
+}
+
+# The lines on standard error that speak of the place.
+place_lines() { grep -v '^trace:' "$trace" | grep -c 'place'; }
 
 # The number of keys whose pass the window has shown so far, from its trace.
 keys_shown() { grep -oE 'copy after keys [0-9]+' "$trace" | tail -n 1 | grep -oE '[0-9]+$' || echo 0; }
@@ -170,4 +188,154 @@ check_no_save() {
   [[ $(stat -c '%Y %s' "$file") == "$stamp" ]] || fail "the kept file was written"
   [[ $(ls -A "$(dirname "$file")") == place.txt ]] || fail "the folder holds $(ls -A "$(dirname "$file")")"
   note "with --no-save a kept place is neither gone back to nor written"
+}
+
+# block_folder FOLDER and unblock_folder FOLDER: a folder that no write can go into, and then
+# one that takes them again. A mode takes no write from root, so root makes the folder immutable
+# (chattr +i); where that is not allowed either (a file system or a container without it), a
+# plain file stands in the folder's place.
+block_folder() {
+  if ((EUID != 0)); then
+    chmod a-w "$1"
+    blocked_by="its mode"
+  elif chattr +i "$1" 2>/dev/null; then
+    blocked_by="chattr +i"
+    # The check's files can only be removed once the folder takes writes again.
+    cleanup_hooks+=("chattr -i $1")
+  else
+    rm -rf "$1"
+    : >"$1"
+    blocked_by="a plain file in its place"
+  fi
+  note "the data folder takes no write ($blocked_by)"
+}
+unblock_folder() {
+  case $blocked_by in
+    "its mode") chmod u+w "$1" ;;
+    "chattr +i") chattr -i "$1" ;;
+    *) rm -f "$1" && mkdir "$1" ;;
+  esac
+}
+
+# A step that cannot be written (the folder takes no write): one line says so, the game plays
+# on, a second step for the same reason says nothing more; once the folder takes writes again,
+# the next step is kept while the game plays.
+check_failed_write_then_kept() {
+  start_x
+  start_game
+  start_exploring
+  walk Right
+  await_kept 1799
+  local folder
+  folder=$(dirname "$(place_file)")
+  block_folder "$folder"
+  walk Right
+  sleep 1.2
+  walk Right
+  sleep 1.2
+  still_running
+  (($(place_lines) == 1)) || fail "$(place_lines) lines speak of the place: $(grep place "$trace")"
+  note "one line: $(grep -v '^trace:' "$trace" | grep place)"
+  unblock_folder "$folder"
+  walk Down
+  await_kept 1899
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  (($(place_lines) == 1)) || fail "$(place_lines) lines speak of the place: $(grep place "$trace")"
+}
+
+# The data folder removed while the game runs, its parents too: the next step makes them again
+# and is kept, and nothing is said.
+check_data_folder_removed() {
+  start_x
+  start_game
+  start_exploring
+  walk Right
+  await_kept 1799
+  rm -rf "$XDG_DATA_HOME"
+  walk Right
+  await_kept 1800
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  (($(place_lines) == 0)) || fail "the place is spoken of: $(grep place "$trace")"
+}
+
+# place.txt a relative link to a file elsewhere: Continue goes back to the place it holds, and the
+# next step is written there; the link stays a link.
+check_place_link() {
+  start_x
+  local file target=$work/elsewhere/mine.txt
+  file=$(place_file)
+  mkdir -p "$(dirname "$file")" "$work/elsewhere"
+  printf 'korvela place 1\ncell %s\n' "$walked_cell" >"$target"
+  ln -s ../../../../elsewhere/mine.txt "$file"
+  [[ $(realpath "$file") == "$(realpath "$target")" ]] || fail "the link leads to $(realpath "$file")"
+  start_game
+  type_keys 20 Down Return
+  sleep 0.4
+  expect_picture continued "kept:$walked_cell Down Enter polls:5" "${readout_masks[@]}"
+  walk Left
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  [[ -L $file && $(readlink "$file") == ../../../../elsewhere/mine.txt ]] ||
+    fail "place.txt is no longer the link: $(ls -l "$file")"
+  expect_kept $((walked_cell - 1)) "$target"
+  [[ $(ls -A "$work/elsewhere") == mine.txt ]] || fail "beside the target: $(ls -A "$work/elsewhere")"
+  note "place.txt is still the link, and the file it leads to keeps the step"
+}
+
+# At the start the game removes its own temporary files older than a minute, which a write cut
+# short leaves, and nothing else: a young one (maybe another game's write in progress) and a file
+# of another name stay.
+check_leftovers() {
+  start_x
+  local folder
+  folder=$(dirname "$(place_file)")
+  mkdir -p "$folder"
+  local name
+  for name in place.txt.Ab12Cd.tmp place.txt.Zz9Yy8.tmp place.txt.backup notes.txt.Ab12Cd.tmp; do
+    printf 'korvela place 1\n' >"$folder/$name"
+    touch -d '2 minutes ago' "$folder/$name"
+  done
+  printf 'korvela place 1\n' >"$folder/place.txt.Young1.tmp"
+  start_game
+  local tries
+  for tries in $(seq 200); do
+    [[ -e $folder/place.txt.Ab12Cd.tmp || -e $folder/place.txt.Zz9Yy8.tmp ]] || break
+    sleep 0.01
+  done
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  local left
+  left=$(ls -A "$folder" | paste -sd ' ')
+  [[ $left == "notes.txt.Ab12Cd.tmp place.txt.Young1.tmp place.txt.backup" ]] ||
+    fail "the data folder holds $left"
+  note "the two old temporary files are gone; left: $left"
+}
+
+# An empty XDG_DATA_HOME counts as unset, and a relative one is ignored: the place goes into
+# ~/.local/share/korvela/ either way, never into the root folder nor the current one.
+check_data_home_rules() {
+  start_x
+  local value
+  for value in "" rel/data; do
+    rm -rf "$HOME/.local/share/korvela"
+    mkdir -p "$work/started-here"
+    export XDG_DATA_HOME=$value
+    cd "$work/started-here" || fail "no folder to start in"
+    start_game
+    cd "$work" || fail "no folder to go back to"
+    start_exploring
+    walk Right
+    close_window
+    wait_for_end 1000
+    expect_status 0
+    expect_kept 1799 "$HOME/.local/share/korvela/place.txt"
+    [[ -z $(ls -A "$work/started-here") ]] || fail "the current folder holds $(ls -A "$work/started-here")"
+    note "with XDG_DATA_HOME='$value' the place is kept in ~/.local/share/korvela/"
+  done
 }

@@ -217,6 +217,26 @@ check_continue_windows() {
   note "kept in %APPDATA%\\korvela\\place.txt"
 }
 
+# %APPDATA%\korvela a plain file: the one line names the real reason, that the path is a file
+# (Windows' own answer, "No such file or directory", would send the player looking for a missing
+# folder); the game plays on and ends with status 0.
+check_place_folder_is_a_file_windows() {
+  start_x
+  local folder
+  folder=$(dirname "$(place_file)")
+  [[ -d $(dirname "$folder") ]] || fail "no %APPDATA% folder at $(dirname "$folder")"
+  : >"$folder"
+  start_game
+  start_exploring
+  walk Right
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  expect_one_line_and_plays_on
+  grep -v '^trace:' "$trace" | grep -qF "\\korvela' is a file, not a folder" ||
+    fail "the line does not say that %APPDATA%\\korvela is a file"
+}
+
 # set_display_scaling DPI: the dots per inch that wine's Windows reports from now on, as the
 # display settings set them (96 is 100 %, 144 is 150 %).
 set_display_scaling() {
