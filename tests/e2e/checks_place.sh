@@ -339,3 +339,55 @@ check_data_home_rules() {
     note "with XDG_DATA_HOME='$value' the place is kept in ~/.local/share/korvela/"
   done
 }
+
+# A full disk: the data folder on a small file system of the check's own (a tmpfs, in a mount
+# namespace that only this check and its game see, which needs root's rights; elsewhere the check
+# is skipped), filled up while the game runs. The step then is not kept, one line says so, and no
+# temporary file stays; once space is freed, the next step is kept while the game still runs.
+check_disk_full() {
+  command -v unshare >/dev/null && command -v nsenter >/dev/null || skip "no unshare or nsenter"
+  launch unshare --mount --propagation private sleep infinity
+  local holder=$LAUNCHED tries
+  for tries in $(seq 100); do
+    [[ $(readlink "/proc/$holder/ns/mnt") != "$(readlink /proc/self/ns/mnt)" ]] && break
+    sleep 0.01
+  done
+  in_disk() { nsenter -t "$holder" -m -- "$@"; }
+  in_disk mount -t tmpfs -o size=64k,mode=0700 tmpfs "$XDG_DATA_HOME" 2>/dev/null ||
+    skip "no file system of the check's own can be mounted here"
+  start_x
+  start_game nsenter -t "$holder" -m -- "$KORVELA"
+  start_exploring
+  walk Right
+  await_in_disk 1799
+  in_disk dd if=/dev/zero of="$XDG_DATA_HOME/filler" bs=4k 2>/dev/null
+  walk Right
+  for tries in $(seq 300); do
+    (($(place_lines) > 0)) && break
+    sleep 0.01
+  done
+  grep -q 'No space left on device' "$trace" || fail "no line says the disk is full: $(grep place "$trace")"
+  note "one line: $(grep -v '^trace:' "$trace" | grep place)"
+  [[ $(in_disk ls -A "$XDG_DATA_HOME/korvela") == place.txt ]] ||
+    fail "the folder holds $(in_disk ls -A "$XDG_DATA_HOME/korvela")"
+  in_disk rm "$XDG_DATA_HOME/filler"
+  walk Right
+  await_in_disk 1801
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  (($(place_lines) == 1)) || fail "$(place_lines) lines speak of the place: $(grep place "$trace")"
+}
+
+# await_in_disk CELL: the place file on the check's own file system comes to keep the cell.
+await_in_disk() {
+  local tries file=$XDG_DATA_HOME/korvela/place.txt
+  for tries in $(seq 300); do
+    in_disk cat "$file" 2>/dev/null | cmp -s - <(printf 'korvela place 1\ncell %s\n' "$1") && break
+    sleep 0.01
+  done
+  still_running
+  in_disk cat "$file" | cmp -s - <(printf 'korvela place 1\ncell %s\n' "$1") ||
+    fail "the place file holds '$(in_disk cat "$file" | od -An -c | tr -s ' ')', not cell $1"
+  note "the place file keeps cell $1"
+}
