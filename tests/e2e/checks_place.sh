@@ -146,6 +146,11 @@ check_place_folder_is_a_file() {
   expect_one_line_and_plays_on
   # With neither XDG_DATA_HOME nor HOME there is no folder to name at all.
   unset XDG_DATA_HOME HOME
+  step_with_one_line
+}
+
+# A game with a step that cannot be kept: it ends with status 0, and one line says why.
+step_with_one_line() {
   start_game
   start_exploring
   walk Right

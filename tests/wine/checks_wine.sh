@@ -226,13 +226,7 @@ check_place_folder_is_a_file_windows() {
   folder=$(dirname "$(place_file)")
   [[ -d $(dirname "$folder") ]] || fail "no %APPDATA% folder at $(dirname "$folder")"
   : >"$folder"
-  start_game
-  start_exploring
-  walk Right
-  close_window
-  wait_for_end 1000
-  expect_status 0
-  expect_one_line_and_plays_on
+  step_with_one_line
   grep -v '^trace:' "$trace" | grep -qF "\\korvela' is a file, not a folder" ||
     fail "the line does not say that %APPDATA%\\korvela is a file"
 }
