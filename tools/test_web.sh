@@ -29,9 +29,11 @@ command -v npm >/dev/null 2>&1 || packages+=(npm)
 node "$root/tests/web/rests_test.js" "$root/src/platform/web/rests.js"
 # The exact versions of the lock file; nothing is downloaded when they are there already.
 # puppeteer-core downloads no browser of its own; the variable keeps it so should that change.
+# npm's cache and logs stay in the build folder, out of the user's home.
 if [[ ! -f $root/tests/web/node_modules/playwright-core/package.json ||
       ! -f $root/tests/web/node_modules/puppeteer-core/package.json ]]; then
-  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  (cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm_config_cache=$root/build-web/npm-cache \
+    npm ci --no-audit --no-fund --loglevel=error)
 fi
 # The offline check compares the page's icon with the desktop's, drawn by korvela_icon.
 if [[ ! -x $root/build/bin/korvela_render || ! -x $root/build/bin/e2e_map ||
@@ -44,12 +46,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Each engine's checks are a process of their own, with their own server and browser, its
 # children, which it ends; the work folder keeps each failed check's trace until the end of the
-# run. Their reports are printed one after the other once both are done.
+# run. Their reports are printed one after the other once both are done. Each engine's browsers
+# have a home of their own there too: their profiles, crash reports, settings caches and
+# download folders never reach the real user's.
 pids=()
 for engine in "${engines[@]}"; do
-  mkdir -p "$work/$engine"
-  node "$root/tests/web/web_checks.js" "--engine=$engine" "$root/build-web/site" \
-    "$root/build/bin/korvela_render" "$root/build/bin/e2e_map" "$work/$engine" "$@" \
+  home=$work/home-$engine
+  mkdir -p "$work/$engine" "$home/.config" "$home/.cache" "$home/.local/share"
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache \
+    XDG_DATA_HOME=$home/.local/share node "$root/tests/web/web_checks.js" "--engine=$engine" \
+    "$root/build-web/site" "$root/build/bin/korvela_render" "$root/build/bin/e2e_map" \
+    "$work/$engine" "$@" \
     >"$work/$engine.log" 2>&1 &
   pids+=($!)
 done
