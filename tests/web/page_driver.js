@@ -148,7 +148,14 @@ class Game {
     this.context = await this.browser.newContext(
         setting.context || { viewport: { width: 800, height: 600 } });
     if (setting.init) await this.context.addInitScript(setting.init);
-    this.page = await this.context.newPage();
+    await this.openTab(this.context);
+  }
+
+  // The game in a new tab of `context`, which may be another game's: tabs of one site share its
+  // storage.
+  async openTab(context) {
+    this.context = context;
+    this.page = await context.newPage();
     this.page.on('console', (message) => {
       const text = message.text();
       if (text.startsWith('trace: ')) {

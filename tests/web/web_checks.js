@@ -315,23 +315,58 @@ const checks = {
     // Three steps east and two south of the start, all on grassland: 1798 + 3 + 2 x 98.
     await startExploring(game);
     await walk(game, ['ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown']);
-    const stored = () => game.page.evaluate(() => localStorage.getItem('korvela.place'));
-    if ((await stored()) !== 'korvela place 1\ncell 1997\n') {
-      fail(`the page's storage holds ${JSON.stringify(await stored())}`);
+    if ((await storedPlace(game)) !== placeText(1997)) {
+      fail(`the page's storage holds ${JSON.stringify(await storedPlace(game))}`);
     }
-    // What the storage holds as the page goes away is the place again, whatever it held before.
-    await game.page.evaluate(() => localStorage.setItem('korvela.place', 'spoilt'));
     await game.reload();
-    if ((await stored()) !== 'korvela place 1\ncell 1997\n') fail('pagehide kept no place');
-    game.renderStart = ['kept:1997'];
-    await sleep(kSettleMs);
-    await game.type(['ArrowDown', 'Enter']);
-    await sleep(kSettleMs);
-    game.expectSeenBefore(await game.expectPicture('continued'));
+    await continueAt(game, 1997);
     await walk(game, ['ArrowLeft']);
     game.expectSeenBefore(await game.expectPicture('continued_step'));
-    if ((await stored()) !== 'korvela place 1\ncell 1996\n') fail('the step was not kept');
+    if ((await storedPlace(game)) !== placeText(1996)) fail('the step was not kept');
+    if (await game.page.isVisible('#unkept')) fail('the page says the place cannot be kept');
     note('walked, reloaded, continued at cell 1997 exactly; a step on is kept at once');
+  },
+
+  async two_tabs(game) {
+    // Tab A steps to 1799; tab B continues from there to 1997 and closes; A, left idle, then
+    // goes away: the place B kept stands.
+    await startExploring(game);
+    await walk(game, ['ArrowRight']);
+    const b = await openTab(game, 'b');
+    await continueAt(b, 1799);
+    await walk(b, ['ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown']);
+    b.expectSeenBefore(await b.expectPicture('b_walked'));
+    await closeTab(b);
+    await game.reload();
+    if ((await storedPlace(game)) !== placeText(1997)) {
+      fail(`after the idle tab went, the storage holds ${JSON.stringify(await storedPlace(game))}`);
+    }
+    // A step whose write fails (a full quota) is written as the tab goes away, where no other tab
+    // has written since; it says once that the place cannot be kept.
+    await continueAt(game, 1997);
+    await refuseWrites(game, true);
+    await walk(game, ['ArrowLeft']);
+    if (!(await game.page.isVisible('#unkept'))) fail('a refused write was not told');
+    const told = await game.page.textContent('#unkept');
+    if (told !== 'Your place cannot be kept here') fail(`the page says "${told}"`);
+    await refuseWrites(game, false);
+    await game.reload();
+    if ((await storedPlace(game)) !== placeText(1996)) fail('the unwritten step was lost');
+    // Where another tab has written since, its newer place stands.
+    await continueAt(game, 1996);
+    await refuseWrites(game, true);
+    await walk(game, ['ArrowRight']);
+    const c = await openTab(game, 'c');
+    await continueAt(c, 1996);
+    await walk(c, ['ArrowRight', 'ArrowUp']);
+    await closeTab(c);
+    await refuseWrites(game, false);
+    await game.reload();
+    if ((await storedPlace(game)) !== placeText(1899)) {
+      fail(`an older unwritten step took the place: ${JSON.stringify(await storedPlace(game))}`);
+    }
+    note('kept 1997 from the tab that walked there; an unwritten step kept as the tab went, ' +
+         'and dropped where another tab had written since');
   },
 
   async continue_in_a_fresh_context(game) {
@@ -357,12 +392,20 @@ const checks = {
 
   async storage_refused(game) {
     // Storage that throws at every touch, as in a private window or with storage turned off:
-    // the game plays on, pixel for pixel, and keeps nothing.
+    // the game plays on, pixel for pixel, says once beside the picture that it cannot keep the
+    // place, and keeps nothing.
+    const told = await game.page.textContent('#unkept');
+    if (!(await game.page.isVisible('#unkept')) || told !== 'Your place cannot be kept here') {
+      fail(`the page does not say that the place cannot be kept (it says "${told}")`);
+    }
     await startExploring(game);
     await walk(game, ['ArrowRight', 'ArrowRight']);
     game.expectSeenBefore(await game.expectPicture('walked'));
+    const lines = await game.page.evaluate(() => document.querySelectorAll('#unkept').length);
+    if (lines !== 1) fail(`the page says it ${lines} times`);
     await game.reload();
     await expectMenuStays(game);
+    note(`"${told}" beside the picture`);
   },
 
   async history_ended_by_shift_then_a_gate(game) {
@@ -1040,6 +1083,46 @@ async function padTap(game, button, token) {
   await sleep(60);
   await game.page.evaluate((b) => testPad.button(b, false), button);
   await sleep(kSettleMs);
+}
+
+// The kept text of a place, as the page stores it.
+function placeText(cell) {
+  return `korvela place 1\ncell ${cell}\n`;
+}
+function storedPlace(game) {
+  return game.page.evaluate(() => localStorage.getItem('korvela.place'));
+}
+// Continue a game: the menu's second item, at `cell`, exactly the headless game's picture.
+async function continueAt(game, cell) {
+  game.renderStart = [`kept:${cell}`];
+  await sleep(kSettleMs);
+  await game.type(['ArrowDown', 'Enter']);
+  await sleep(kSettleMs);
+  game.expectSeenBefore(await game.expectPicture(`continued_${cell}`));
+}
+// The game in another tab of the same browser context as `game`'s.
+async function openTab(game, name) {
+  const tab = new Game(game.browser, game.url, path.join(game.workDir, name), game.tools);
+  fs.mkdirSync(tab.workDir, { recursive: true });
+  await tab.openTab(game.context);
+  return tab;
+}
+async function closeTab(tab) {
+  await tab.page.close();
+  if (tab.errors.length > 0) fail(`the other tab reported: ${tab.errors.join('; ')}`);
+}
+// Makes every write to the page's storage throw, as a full quota does, or lets them go in again.
+function refuseWrites(game, refused) {
+  return game.page.evaluate((refuse) => {
+    if (refuse) {
+      window.keptSetItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = () => {
+        throw new DOMException('the quota is full', 'QuotaExceededError');
+      };
+    } else {
+      Storage.prototype.setItem = window.keptSetItem;
+    }
+  }, refused);
 }
 
 // The page's second build (build-web/variant/ beside site/): one import more in its WebAssembly,

@@ -24,7 +24,6 @@ Module.korvelaPage = (function () {
   let running = false;  // the game has started and not yet ended
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
-  let place = null;     // the explorer's place as the game last gave it
   const rests = Module.korvelaRests(window);
 
   // Where the picture stands and how it is shown, and the touch keys' place: page_layout.js.
@@ -299,19 +298,35 @@ Module.korvelaPage = (function () {
   dialog.addEventListener('close', () => finish(kClosed));
   document.getElementById('new-game').addEventListener('click', () => location.reload());
 
-  // The explorer's place, under one key of the page's storage. Storage may be missing or refuse
-  // (a private window, a full quota, storage turned off): the game then keeps nothing and plays
-  // on. The place goes in at every step that stands, and again as the page goes away.
+  // The explorer's place, under one key of the page's storage, with the count of places written
+  // to it beside it. Every tab of the site shares them: a tab writes only for a step of its own,
+  // which is the newest place there is, and never again for a place it wrote already, so a tab
+  // left idle cannot undo the steps of another. A step whose write failed is written as the page
+  // goes away, unless another tab has written since: its place is the newer one and stands.
+  // Storage may be missing or refuse (a private window, a full quota, a portal's frame, storage
+  // turned off): the page says so once, beside the picture, keeps nothing and plays on.
   const kPlaceKey = 'korvela.place';
-  function storePlace() {
-    if (place === null) return;
-    try {
-      localStorage.setItem(kPlaceKey, place);
-    } catch (error) {
-      // Nothing is kept; the game goes on.
-    }
+  const kCountKey = 'korvela.place.count';
+  let unwritten = null;  // {text, count}: a step whose place failed to go in, and the count then
+  function writtenCount() {
+    return Number(localStorage.getItem(kCountKey)) || 0;
   }
-  addEventListener('pagehide', storePlace);
+  function writePlace(text, count) {
+    localStorage.setItem(kPlaceKey, text);
+    localStorage.setItem(kCountKey, String(count + 1));
+  }
+  addEventListener('pagehide', () => {
+    if (unwritten === null || unwritten.count === null) return;
+    try {
+      if (writtenCount() === unwritten.count) writePlace(unwritten.text, unwritten.count);
+    } catch (error) {
+      // Still refused: nothing is kept.
+    }
+  });
+  function cannotKeep() {
+    document.getElementById('unkept').hidden = false;
+    fit();
+  }
 
   return {
     // The game has started: the page's keys go to it from now on. Returns whether the page
@@ -360,12 +375,20 @@ Module.korvelaPage = (function () {
       try {
         return localStorage.getItem(kPlaceKey);
       } catch (error) {
+        cannotKeep();
         return null;
       }
     },
+    // A step of this tab's own has stood: its place is the newest, whatever another tab kept.
     keepPlace(text) {
-      place = text;
-      storePlace();
+      unwritten = { text, count: null };
+      try {
+        unwritten.count = writtenCount();
+        writePlace(text, unwritten.count);
+        unwritten = null;
+      } catch (error) {
+        cannotKeep();
+      }
     },
     // For the page's tests: the checkpoint of the copy the canvas shows.
     lastCopy() {

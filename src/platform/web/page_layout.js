@@ -12,6 +12,7 @@ Module.korvelaLayout = function (image) {
 
   const canvas = document.getElementById('screen');
   const ending = document.getElementById('ending');
+  const unkept = document.getElementById('unkept');
   const notices = document.getElementById('notices');
   const touchKeys = document.getElementById('touch-keys');
 
@@ -19,11 +20,12 @@ Module.korvelaLayout = function (image) {
   // picture is a square block, wherever that fills most of the room; where it would leave the
   // picture under 90 % of the room's width or height (a phone, a small window), the picture is
   // scaled to fit instead, 4:3 kept and its pixels even and sharp (showPicture). The page around
-  // it is black. The touch keys take their room below the picture or beside it (placeTouchKeys).
+  // it is black. The lines below it (the place that cannot be kept, the end) take their room from
+  // it, and so do the touch keys, below the picture or beside it (placeTouchKeys).
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     let room = { width: innerWidth,
-                 height: innerHeight - (ending.hidden ? 0 : ending.offsetHeight) };
+                 height: innerHeight - unkept.offsetHeight - ending.offsetHeight };
     if (!touchKeys.hidden) room = placeTouchKeys(room.width, room.height);
     const fitting = Math.max(Math.min(room.width * ratio / kWidth, room.height * ratio / kHeight),
                              1 / kWidth);
