@@ -271,11 +271,12 @@ check_data_folder_removed() {
 # next step is written there; the link stays a link.
 check_place_link() {
   start_x
-  local file target=$work/elsewhere/mine.txt
+  local file target=$work/elsewhere/mine.txt link
   file=$(place_file)
   mkdir -p "$(dirname "$file")" "$work/elsewhere"
   printf 'korvela place 1\ncell %s\n' "$walked_cell" >"$target"
-  ln -s ../../../../elsewhere/mine.txt "$file"
+  link=$(realpath --relative-to="$(dirname "$file")" "$target")
+  ln -s "$link" "$file"
   [[ $(realpath "$file") == "$(realpath "$target")" ]] || fail "the link leads to $(realpath "$file")"
   start_game
   type_keys 20 Down Return
@@ -285,7 +286,7 @@ check_place_link() {
   close_window
   wait_for_end 1000
   expect_status 0
-  [[ -L $file && $(readlink "$file") == ../../../../elsewhere/mine.txt ]] ||
+  [[ -L $file && $(readlink "$file") == "$link" ]] ||
     fail "place.txt is no longer the link: $(ls -l "$file")"
   expect_kept $((walked_cell - 1)) "$target"
   [[ $(ls -A "$work/elsewhere") == mine.txt ]] || fail "beside the target: $(ls -A "$work/elsewhere")"

@@ -66,9 +66,9 @@ bool TryWrite(const WriterJob& job, const std::string& text, std::set<std::strin
 void RunWriter(const std::shared_ptr<KeptFile::Shared>& shared, const WriterJob& job) {
   RemoveLeftovers(job.folder, job.name);
   std::set<std::string> said;
-  // The text of the last try, while it stands unwritten.
+  // The text of a try that failed before the end, while no newer one has been tried.
   std::string unwritten;
-  bool failed = false;
+  bool retry_at_end = false;
   std::unique_lock lock(shared->mutex);
   auto last_try = std::chrono::steady_clock::now() - kWriteInterval;
   for (;;) {
@@ -77,15 +77,16 @@ void RunWriter(const std::shared_ptr<KeptFile::Shared>& shared, const WriterJob&
     shared->changed.wait_until(lock, last_try + kWriteInterval, [&] { return shared->finishing; });
     std::string text = std::move(*shared->to_write);
     shared->to_write.reset();
+    const bool at_end = shared->finishing;
     lock.unlock();
     const bool written = TryWrite(job, text, said);
     lock.lock();
     last_try = std::chrono::steady_clock::now();
-    failed = !written;
-    if (failed) unwritten = std::move(text);
+    retry_at_end = !written && !at_end;
+    if (retry_at_end) unwritten = std::move(text);
   }
   // The end: a failure may have passed (space freed, the folder back) since the last try.
-  if (failed) {
+  if (retry_at_end) {
     lock.unlock();
     TryWrite(job, unwritten, said);
     lock.lock();
