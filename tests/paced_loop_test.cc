@@ -69,11 +69,11 @@ class PacedLoopTest : public testing::Test {
   int Draw(PaceTime at, bool changing = true) {
     platform.now = at;
     if (changing) picture.Dot(1, 1, picture.At(1, 1) ^ 1);
-    return loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
+    return loop->Look(picture, ServiceCall::kDraw, ++checkpoints);
   }
   void Poll(PaceTime at) {
     platform.now = at;
-    loop->Checkpoint(picture, ServiceCall::kPoll, ++checkpoints);
+    loop->Look(picture, ServiceCall::kPoll, ++checkpoints);
   }
   // A key's pass of 500 us and 1000 checkpoints, from the poll at 10 ms to the one at 10.5 ms
   // that is the 1000th after it. `ended`: the game takes the key at the first poll and the pass
@@ -197,7 +197,7 @@ TEST_F(PacedLoopTest, ACopyDueWithNothingDrawnIsOwedUntilTheNextDrawing) {
   // run-up.
   platform.now = milliseconds(101);
   picture.Dot(2, 2, 7);
-  loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
+  loop->Look(picture, ServiceCall::kDraw, ++checkpoints);
   ASSERT_EQ(platform.log, (Log{"nothing new", "copy", "rest"}));
   EXPECT_EQ(platform.times[1], milliseconds(101));
   ExpectIntoRunUp(platform.times[2], milliseconds(133));
@@ -304,16 +304,16 @@ TEST_F(PacedLoopTest, AClearedScreensFirstPassIsDrawnAtOnce) {
 TEST_F(PacedLoopTest, AWaitDrawsNothingAndOwesNothing) {
   Loop();
   platform.now = milliseconds(100);
-  loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
+  loop->Look(picture, ServiceCall::kWait, ++checkpoints);
   picture.Dot(2, 2, 7);
-  loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
+  loop->Look(picture, ServiceCall::kDraw, ++checkpoints);
   EXPECT_EQ(platform.log, (Log{"nothing new"}));
   // Between a wait's checkpoints it rests until the copy it heads for, the window's next one.
   loop->Idle();
   EXPECT_EQ(platform.log.back(), "rest");
   EXPECT_EQ(platform.times.back(), milliseconds(133));
   // Once that copy has gone out, nothing is due: the wait rests as long as any rest, until a key.
-  loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
+  loop->Look(picture, ServiceCall::kWait, ++checkpoints);
   loop->Idle();
   ASSERT_EQ(platform.log, (Log{"nothing new", "rest", "copy", "rest"}));
   EXPECT_EQ(platform.times[2], milliseconds(133));
@@ -355,7 +355,7 @@ TEST_F(PacedLoopTest, AClosingEndsTheGameAtACheckpointAndAfterARest) {
     EXPECT_EQ(end.status, 0);
   }
   EXPECT_EQ(platform.log, (Log{"rest"}));
-  EXPECT_THROW(loop->Checkpoint(picture, ServiceCall::kDraw, ++checkpoints), ProgramEnd);
+  EXPECT_THROW(loop->Look(picture, ServiceCall::kDraw, ++checkpoints), ProgramEnd);
 }
 
 // A page has no other thread: a held key's repeat falls due while the game rests, so the rest
@@ -480,7 +480,7 @@ TEST_F(PacedLoopTest, AKeyRunsTheGameUntilThePassThatTookItHasEnded) {
 TEST_F(PacedLoopTest, AfterAWaitTheGameRunsThroughTheFirstPass) {
   Loop();
   platform.now = milliseconds(10);
-  loop->Checkpoint(picture, ServiceCall::kWait, ++checkpoints);
+  loop->Look(picture, ServiceCall::kWait, ++checkpoints);
   EXPECT_EQ(platform.log, Log{});
   Draw(milliseconds(10) + us(1));
   Poll(milliseconds(10) + us(2));
@@ -522,7 +522,7 @@ TEST(GridScheduleTest, TheCopiesKeepTheirPaceHoweverLateALookComes) {
                             start + 4 * kCopyInterval - us(1), start + 4 * kCopyInterval}) {
     platform.now = at;
     picture.Dot(1, 1, picture.At(1, 1) ^ 1);
-    loop.Checkpoint(picture, ServiceCall::kDraw, ++checkpoints);
+    loop.Look(picture, ServiceCall::kDraw, ++checkpoints);
   }
   // A look three and a half intervals on takes one copy; the next is due on the old grid.
   EXPECT_EQ(platform.times,

@@ -157,7 +157,7 @@ class Simulation : public Host, private PacedLoop::Platform {
   }
   bool Closing() const override { return false; }
   int Look(Picture& picture, ServiceCall call) override {
-    return loop_.Checkpoint(picture, call, checkpoints());
+    return loop_.Look(picture, call, checkpoints());
   }
 
   const GameShape shape_;

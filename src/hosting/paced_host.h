@@ -1,6 +1,6 @@
-// The one host of the real ports, on the game thread: the keys, the paced loop, and the hand-over
-// of the rows in which each copy differs from the last. A port gives it a clock, a way to show
-// rows, a rest and the word to close.
+// The one host of the real ports, on the game thread: the keys and the paced loop. A port derives
+// from it and is the loop's platform: its clock, its hand-over of copies, its rests and its word
+// to close.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +8,13 @@
 #include "hosting/key_input.h"
 #include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
-#include "hosting/shown_picture.h"
 #include "hosting/trace.h"
 #include "hosting/wakeup.h"
 #include "machine/host.h"
 
 namespace korvela {
 
-class PacedHost : public Host, private PacedLoop::Platform {
+class PacedHost : public Host {
  public:
   KeyBuffer& Keys() final { return keys_; }
   // Inside a wait: the paced loop rests until the copy it heads for, or as long as any rest.
@@ -31,36 +30,33 @@ class PacedHost : public Host, private PacedLoop::Platform {
  protected:
   // Where the port's own thread takes the keys, `wake` ends a rest at a key press; where the
   // game's thread takes them too (a page), `wake` is null and the game presses their repeats.
-  // `wake` may be a member of the port: it is only kept here.
-  PacedHost(Pacing pacing, CopySchedule::Timing timing, Trace trace, Wakeup* wake);
+  // `wake` and `platform` (the port itself) are only kept here, not used before the first look.
+  PacedHost(Pacing pacing, CopySchedule::Timing timing, Trace trace, Wakeup* wake,
+            PacedLoop::Platform& platform);
   ~PacedHost() = default;
-
-  // The port's hooks. Show gets the rows in which the picture differs from the copy shown last
-  // (every row for the first copy), never none; the others are the paced loop's own.
-  virtual void Show(const Picture& picture, const RowSet& rows) = 0;
-  PaceTime Now() override = 0;
-  void RestUntil(PaceTime until) override = 0;
-  bool Closing() const override = 0;
-
-  // Hands over a copy of the picture, if it changed since the last one; whether it did. The
-  // picture's rows to copy are taken either way.
-  bool HandOver(Picture& picture) final;
-  int Look(Picture& picture, ServiceCall call) override {
-    return loop_.Checkpoint(picture, call, checkpoints());
-  }
 
   // The trace may be set once the port knows whether it is asked for.
   Trace& trace() { return trace_; }
   // The keys whose pass has ended, as of the last poll.
   uint64_t keys_finished() const { return loop_.keys_finished(); }
+  // Whether the game is inside a look: a key pressed meanwhile is seen at this very checkpoint.
+  bool in_look() const { return in_look_; }
+  // The picture of the last look, for a port that hands it over outside a look; none before.
+  Picture* looked_at() const { return looked_at_; }
+  void LetGoOfPicture() { looked_at_ = nullptr; }
+  // After the look at which the pass that took the last key waiting ended, its step drawn.
+  virtual void KeyPassDrawn() {}
 
  private:
+  int Look(Picture& picture, ServiceCall call) final;
+
   Trace trace_;
   KeyBuffer keys_;
   KeyInput input_;
   CopySchedule schedule_;
   PacedLoop loop_;
-  ShownPicture shown_;
+  bool in_look_ = false;
+  Picture* looked_at_ = nullptr;
 };
 
 }  // namespace korvela

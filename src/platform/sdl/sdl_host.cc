@@ -1,4 +1,4 @@
-// The real program's host: copies, rests and closing for the paced host, the error report's
+// The real program's host: the paced loop's clock, hand-over, rests and closing, the error report's
 // handoff, the game thread.
 #include "platform/sdl/sdl_host.h"
 
@@ -7,7 +7,7 @@
 namespace korvela {
 
 SdlHost::SdlHost(Pacing pacing, Trace trace)
-    : PacedHost(pacing, CopySchedule::Timing::kByTheWindow, std::move(trace), &wakeup_) {
+    : PacedHost(pacing, CopySchedule::Timing::kByTheWindow, std::move(trace), &wakeup_, *this) {
   const Uint32 first = SDL_RegisterEvents(2);
   if (first != static_cast<Uint32>(-1)) {
     report_event_ = first;
@@ -22,7 +22,9 @@ bool SdlHost::WakeWindow(Uint32 event_type) {
   return SDL_PushEvent(&event) == 1;
 }
 
-void SdlHost::Show(const Picture& picture, const RowSet& rows) {
+bool SdlHost::HandOver(Picture& picture) {
+  const RowSet rows = shown_.TakeChanges(picture);
+  if (rows.Empty()) return false;
   // The window takes the copy at its next present by itself: waking it with an event would make
   // the game thread wait on the event queue and the display while the window draws.
   exchange_.Give(picture, rows);
@@ -33,6 +35,7 @@ void SdlHost::Show(const Picture& picture, const RowSet& rows) {
     // at once (it wakes for the moment at which the game gives it).
     trace().Line(SDL_GetTicks64(), "copy after keys " + std::to_string(keys));
   }
+  return true;
 }
 
 void SdlHost::RestUntil(PaceTime until) {

@@ -12,7 +12,9 @@
 
 #include "hosting/copy_exchange.h"
 #include "hosting/paced_host.h"
+#include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
+#include "hosting/shown_picture.h"
 #include "hosting/trace.h"
 #include "hosting/wakeup.h"
 #include "machine/host.h"
@@ -20,7 +22,7 @@
 
 namespace korvela {
 
-class SdlHost : public PacedHost {
+class SdlHost : private PacedLoop::Platform, public PacedHost {
  public:
   // Registers the SDL events by which the game thread wakes the main thread. Paced, the game
   // thread runs only while its work can reach the screen; unpaced, it never rests. `trace` is
@@ -66,9 +68,9 @@ class SdlHost : public PacedHost {
   }
 
  private:
-  // The paced host's side of the window: the steady clock, the exchange, the game's wake-up.
+  // The paced loop's platform: the steady clock, the exchange, the game's wake-up.
   PaceTime Now() override { return PaceNow(); }
-  void Show(const Picture& picture, const RowSet& rows) override;
+  bool HandOver(Picture& picture) override;
   void RestUntil(PaceTime until) override;
   bool Closing() const override { return closing_.load(std::memory_order_relaxed); }
 
@@ -76,6 +78,8 @@ class SdlHost : public PacedHost {
   bool WakeWindow(Uint32 event_type);
 
   Wakeup wakeup_;
+  // The rows in which a copy differs from the last one, for the exchange.
+  ShownPicture shown_;
   CopyExchange exchange_{PixelOrder::kArgb8888};
   // The keys whose pass the last copy given shows, for the trace.
   uint64_t keys_in_copies_ = 0;  // game thread only

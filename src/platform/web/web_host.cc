@@ -83,7 +83,7 @@ std::optional<PadControl> StandardButton(int button) {
 // that presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
 // as much earlier. The page has one thread, so the game's rests end for the repeats as well.
 WebHost::WebHost()
-    : PacedHost(Pacing::kPaced, CopySchedule::Timing::kOnAGrid, Trace(), nullptr),
+    : PacedHost(Pacing::kPaced, CopySchedule::Timing::kOnAGrid, Trace(), nullptr, *this),
       rgba_(kPixelCount) {
   // The first copy falls due at once, so the page shows a picture at once.
   schedule().Publish(PageNow(), true);
@@ -118,20 +118,9 @@ int WebHost::Run(const HostedGame& game) {
   return status;
 }
 
-int WebHost::Look(Picture& picture, ServiceCall call) {
-  picture_ = &picture;
-  // Keys pressed from here until the service goes on are seen by this very call.
-  in_checkpoint_ = true;
-  const uint64_t finished = keys_finished();
-  const int next_look = PacedHost::Look(picture, call);
-  // The pass that took the last key has ended, its step drawn: the latency's figure ends at the
-  // first copy after this checkpoint.
-  if (keys_finished() != finished && Keys().Size() == 0) {
-    trace().Line(PageMilliseconds(emscripten_get_now()),
-                 "key pass drawn at " + std::to_string(checkpoints()));
-  }
-  in_checkpoint_ = false;
-  return next_look;
+void WebHost::KeyPassDrawn() {
+  trace().Line(PageMilliseconds(emscripten_get_now()),
+               "key pass drawn at " + std::to_string(checkpoints()));
 }
 
 void WebHost::KeepPlace(int cell) {
@@ -140,12 +129,14 @@ void WebHost::KeepPlace(int cell) {
 
 void WebHost::GameEnded(Picture& last_picture) noexcept {
   HandOver(last_picture);
-  picture_ = nullptr;
+  LetGoOfPicture();
 }
 
 PaceTime WebHost::Now() { return PageNow(); }
 
-void WebHost::Show(const Picture& picture, const RowSet& rows) {
+bool WebHost::HandOver(Picture& picture) {
+  const RowSet rows = shown_.TakeChanges(picture);
+  if (rows.Empty()) return false;
   // Only the rows that changed go to the canvas, which keeps the rest.
   rows.ForEachRun([&](int first, int last) {
     const int at = first * kScreenWidth;
@@ -157,6 +148,7 @@ void WebHost::Show(const Picture& picture, const RowSet& rows) {
                          static_cast<double>(checkpoints()));
   });
   trace().Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints()));
+  return true;
 }
 
 void WebHost::RestUntil(PaceTime until) {
@@ -210,7 +202,7 @@ void WebHost::SetHidden(bool hidden) {
 
 ErrorAnswer WebHost::AskErrorReport(const ErrorReport& report) {
   // The canvas shows the picture of the moment the report came up.
-  if (picture_ != nullptr) HandOver(*picture_);
+  if (looked_at() != nullptr) HandOver(*looked_at());
   input().SetReportOpen(true);
   const std::string title = report.Title();
   const std::string text = report.Text();

@@ -10,14 +10,16 @@
 
 #include "hosting/kept_place.h"
 #include "hosting/paced_host.h"
+#include "hosting/paced_loop.h"
 #include "hosting/pacing.h"
 #include "hosting/pad_keys.h"
 #include "hosting/pc_keyboard.h"
+#include "hosting/shown_picture.h"
 #include "machine/host.h"
 
 namespace korvela {
 
-class WebHost : public PacedHost {
+class WebHost : private PacedLoop::Platform, public PacedHost {
  public:
   WebHost();
 
@@ -50,28 +52,28 @@ class WebHost : public PacedHost {
   void PadGone(int pad, double time);
 
  private:
-  // The paced host's look, with the key lines' checkpoint and the trace of a key's pass drawn.
-  int Look(Picture& picture, ServiceCall call) override;
-  // The paced host's side of the page: its clock, the canvas, and yields until a key arrives.
+  // The paced loop's platform: the page's clock, the canvas, and yields until a key arrives.
   PaceTime Now() override;
-  void Show(const Picture& picture, const RowSet& rows) override;
+  bool HandOver(Picture& picture) override;
   void RestUntil(PaceTime until) override;
   // The page never closes the game: the game ends by itself.
   bool Closing() const override { return false; }
 
+  // The trace of a key's pass drawn: the latency's figure ends at the first copy after it.
+  void KeyPassDrawn() override;
+
   // The checkpoint at which a key pressed now is first seen by the game: the current one while
-  // the game is inside it, the next one while it rests in a wait's Idle or the report.
-  uint64_t SeenAt() const { return in_checkpoint_ ? checkpoints() : checkpoints() + 1; }
+  // the game is inside its look, the next one while it rests in a wait's Idle or the report.
+  uint64_t SeenAt() const { return in_look() ? checkpoints() : checkpoints() + 1; }
   // The pad at `pad` in the page's list, met now or before; nothing past the list's usual length.
   PadKeys* Pad(int pad);
 
   // Browsers list four pads at most.
   std::array<std::optional<PadKeys>, 4> pads_;
-  // The picture the game is drawing, while it draws; for the report's picture.
-  Picture* picture_ = nullptr;
+  // The rows in which a copy differs from the canvas.
+  ShownPicture shown_;
   // The picture as the canvas shows it, in the canvas's pixels.
   std::vector<uint32_t> rgba_;
-  bool in_checkpoint_ = false;
   PlaceCheck can_continue_ = nullptr;
   std::optional<int> kept_place_;
 };
