@@ -36,7 +36,7 @@ class TestPlatform : public PacedLoop::Platform {
   PaceTime Now() override { return now; }
   bool HandOver(Picture& picture) override {
     if (at_hand_over) at_hand_over();
-    const bool changed = !picture.TakeRowsToCopy().Empty();
+    const bool changed = !picture.changes().TakeRowsToCopy().Empty();
     log.push_back(changed ? "copy" : "nothing new");
     times.push_back(now);
     return changed;
@@ -55,7 +55,7 @@ class PacedLoopTest : public testing::Test {
   // The window's next copy at 100 ms, and a picture whose first state has been copied.
   PacedLoopTest() {
     schedule.Publish(milliseconds(100), true);
-    picture.TakeRowsToCopy();
+    picture.changes().TakeRowsToCopy();
   }
 
   PacedLoop& Loop(Pacing pacing = Pacing::kPaced, KeyInput* repeats = nullptr) {

@@ -138,8 +138,8 @@ class Simulation : public Host, private PacedLoop::Platform {
 
   PaceTime Now() override { return now_; }
   bool HandOver(Picture& picture) override {
-    if (!picture.HasRowsToCopy()) return false;
-    picture.TakeRowsToCopy();
+    if (!picture.changes().HasRowsToCopy()) return false;
+    picture.changes().TakeRowsToCopy();
     const double part =
         static_cast<double>(checkpoints() - pass_start_) / (shape_.calls_per_pass + 1);
     copies.push_back({now_, part, step_pass_ || keys_.Size() > 0});

@@ -203,9 +203,9 @@ TEST(PictureTest, CircleIsAClosedOutlineOfItsRadius) {
 TEST(PictureTest, StartsBlackWithEveryRowChangedUntilTaken) {
   Picture picture;
   EXPECT_EQ(CountOf(picture, 0), kPixelCount);
-  EXPECT_EQ(picture.TakeRowsToCopy(), RowSet::All());
-  EXPECT_FALSE(picture.HasRowsToCopy());
-  EXPECT_TRUE(picture.TakeRowsToCopy().Empty());
+  EXPECT_EQ(picture.changes().TakeRowsToCopy(), RowSet::All());
+  EXPECT_FALSE(picture.changes().HasRowsToCopy());
+  EXPECT_TRUE(picture.changes().TakeRowsToCopy().Empty());
 }
 
 // The rows as a list, from the top.
@@ -267,7 +267,7 @@ TEST(PictureTest, DrawingMarksExactlyTheRowsItChanges) {
       {"a circle drawn twice",
        [](Picture& p) {
          p.Circle(150, 150, 20, 4);
-         p.TakeRowsToCopy();
+         p.changes().TakeRowsToCopy();
          p.Circle(150, 150, 20, 4);
        },
        {}},
@@ -288,21 +288,22 @@ TEST(PictureTest, DrawingMarksExactlyTheRowsItChanges) {
     Picture picture;
     picture.FilledBox(100, 100, 199, 199, 4);
     picture.Box(300, 300, 340, 340, 1);
-    picture.TakeRowsToCopy();
-    uint32_t bands_before[Picture::kBands];
-    for (int band = 0; band < Picture::kBands; ++band)
-      bands_before[band] = picture.BandChanges(band);
-    const uint64_t changes_before = picture.change_count();
+    picture.changes().TakeRowsToCopy();
+    uint32_t bands_before[PictureChanges::kBands];
+    for (int band = 0; band < PictureChanges::kBands; ++band)
+      bands_before[band] = picture.changes().BandChanges(band);
+    const uint64_t changes_before = picture.changes().count();
     c.draw(picture);
-    EXPECT_EQ(RowsOf(picture.TakeRowsToCopy()), c.rows) << c.name;
+    EXPECT_EQ(RowsOf(picture.changes().TakeRowsToCopy()), c.rows) << c.name;
     // A call that changed nothing leaves the count of changes and every band's count as they
     // were, so the text grid's cells there still count as printed.
-    EXPECT_EQ(picture.change_count() == changes_before, c.rows.empty()) << c.name;
-    for (int band = 0; band < Picture::kBands; ++band) {
-      const bool touched = std::any_of(c.rows.begin(), c.rows.end(),
-                                       [band](int y) { return y / Picture::kBandHeight == band; });
+    EXPECT_EQ(picture.changes().count() == changes_before, c.rows.empty()) << c.name;
+    for (int band = 0; band < PictureChanges::kBands; ++band) {
+      const bool touched = std::any_of(c.rows.begin(), c.rows.end(), [band](int y) {
+        return y / PictureChanges::kBandHeight == band;
+      });
       if (!touched) {
-        EXPECT_EQ(picture.BandChanges(band), bands_before[band]) << c.name;
+        EXPECT_EQ(picture.changes().BandChanges(band), bands_before[band]) << c.name;
       }
     }
   }

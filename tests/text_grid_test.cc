@@ -97,7 +97,7 @@ TEST(TextGridTest, Row30IsReachedOnlyByPlacingTheCursorAndNeverScrolls) {
 
 // The rows of the picture that a call changed, from the top.
 std::vector<int> ChangedRows(Picture& picture) {
-  const RowSet rows = picture.TakeRowsToCopy();
+  const RowSet rows = picture.changes().TakeRowsToCopy();
   std::vector<int> list;
   for (int y = 0; y < kScreenHeight; ++y) {
     if (rows.Has(y)) list.push_back(y);
@@ -111,7 +111,7 @@ TEST(TextGridTest, PrintingMarksOnlyTheRowsItChanges) {
   Picture picture;
   TextGrid text(picture);
   text.Reset();
-  picture.TakeRowsToCopy();
+  picture.changes().TakeRowsToCopy();
   text.Locate(3, 1);
   text.Print("   ");
   EXPECT_TRUE(ChangedRows(picture).empty()) << "spaces on their own background";
@@ -147,7 +147,7 @@ TEST(TextGridTest, AGlyphOverAnotherChangesTheRowsWhereTheirShapesDiffer) {
   text.Reset();
   text.Locate(2, 5);
   text.Print("8");
-  picture.TakeRowsToCopy();
+  picture.changes().TakeRowsToCopy();
   // In the same colours only the rows where the font's 8 and 0 differ change.
   std::vector<int> differing;
   for (int row = 0; row < 16; ++row) {
@@ -174,7 +174,7 @@ TEST(TextGridTest, AGlyphOverAnotherChangesTheRowsWhereTheirShapesDiffer) {
   text.SetColor(3, 3);
   text.Locate(2, 5);
   text.Print("A");
-  picture.TakeRowsToCopy();
+  picture.changes().TakeRowsToCopy();
   text.Locate(2, 5);
   text.Print("W");
   EXPECT_TRUE(ChangedRows(picture).empty());

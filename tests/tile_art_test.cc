@@ -271,10 +271,8 @@ TEST(TileArtTest, ALookInsideAClearedSquareSeesEachStepAndOneGoLeavesTheSame) {
   auto canvas = std::make_unique<Canvas>(Looks::kAtEveryCall);
   canvas->Noise();
   std::vector<std::map<int, int>> seen;
-  static_cast<test_support::HookedHost&>(*canvas->host).hook = [&](const Picture& picture,
-                                                                   ServiceCall) {
-    seen.push_back(CountsInSquare(picture, kX, kY));
-  };
+  static_cast<test_support::HookedHost&>(*canvas->host).hook =
+      [&](const Picture& picture, ServiceCall) { seen.push_back(CountsInSquare(picture, kX, kY)); };
   TileArt(canvas->screen, TerrainCode::Earth, kX, kY);
   // The checkpoints of the clear, the box, the fill and the first dot.
   ASSERT_GE(seen.size(), 4u);
@@ -396,8 +394,8 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
       [](ScreenServices& s) { TileArt(s, TerrainCode::Castle, kX, kY); },
       [](ScreenServices& s) { DrawPlayerMarker(s); },
   };
-  const TerrainCode before[] = {TerrainCode::Grassland, TerrainCode::Castle,
-                                TerrainCode::Mountain, TerrainCode::Water, TerrainCode::Earth};
+  const TerrainCode before[] = {TerrainCode::Grassland, TerrainCode::Castle, TerrainCode::Mountain,
+                                TerrainCode::Water, TerrainCode::Earth};
   for (size_t a = 0; a < std::size(artworks); ++a) {
     for (size_t b = 0; b <= std::size(before); ++b) {
       SCOPED_TRACE(a);
@@ -412,7 +410,7 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
       }
       artworks[a](canvas->screen);
       const PixelArray left = canvas->picture().pixels();
-      const uint64_t changes = canvas->picture().change_count();
+      const uint64_t changes = canvas->picture().changes().count();
       int calls = 0;
       int changed = 0;
       static_cast<test_support::HookedHost&>(*canvas->host).hook = [&](const Picture& picture,
@@ -424,7 +422,7 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
       EXPECT_GT(calls, 0);
       EXPECT_EQ(changed, 0);
       EXPECT_EQ(canvas->picture().pixels(), left);
-      EXPECT_EQ(canvas->picture().change_count(), changes);
+      EXPECT_EQ(canvas->picture().changes().count(), changes);
     }
   }
 }
@@ -433,10 +431,10 @@ TEST(TileArtTest, WaterMountainCastleAndTheMarkerOverTheirOwnPictureChangeNothin
 // order of codes on the squares of the view's grid (those cut by the screen's edges too) and on
 // squares off it, with other drawing between them, whether looks come at every call or at none.
 TEST(TileArtTest, TheArtworkMemoLeavesWhatTheArtworkLeaves) {
-  const TerrainCode codes[] = {TerrainCode::Water,  TerrainCode::Grassland, TerrainCode::Earth,
-                               TerrainCode::Forest, TerrainCode::Mountain,  TerrainCode::Castle,
-                               TerrainCode::HorizontalWall, TerrainCode::VerticalWall,
-                               TerrainCode::Gate};
+  const TerrainCode codes[] = {
+      TerrainCode::Water,          TerrainCode::Grassland,    TerrainCode::Earth,
+      TerrainCode::Forest,         TerrainCode::Mountain,     TerrainCode::Castle,
+      TerrainCode::HorizontalWall, TerrainCode::VerticalWall, TerrainCode::Gate};
   std::mt19937 random(18);
   for (Looks looks : kBothLooks) {
     auto plain = std::make_unique<Canvas>(looks);

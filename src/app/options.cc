@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/version.h"
@@ -88,6 +89,51 @@ std::string HelpText() {
 
 namespace {
 
+// A flag that sets an option; whether `name` is one.
+bool SetFlag(std::string_view name, Options& options) {
+  if (name == "--fullscreen") {
+    options.fullscreen = true;
+  } else if (name == "--window") {
+    options.fullscreen = false;
+  } else if (name == "--unpaced") {
+    options.paced = false;
+  } else if (name == "--no-save") {
+    options.keep_place = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// An option's value: the one after its '=', or else the next argument, which it then takes;
+// none at the end of the arguments.
+std::optional<std::string_view> TakeValue(std::optional<std::string_view> value,
+                                          std::span<const std::string_view> args, size_t& i) {
+  if (value) return value;
+  if (i + 1 == args.size()) return std::nullopt;
+  return args[++i];
+}
+
+// --scale or --scaling with its value; the mistake, if any. Nothing for any other option.
+std::optional<CommandLine> ReadValuedOption(std::string_view name,
+                                            std::optional<std::string_view> value,
+                                            Options& options) {
+  if (name == "--scale") {
+    if (!value) return Error("--scale needs a number from 1 to 8");
+    const std::optional<int> scale = ReadScale(*value);
+    if (!scale) return Error("--scale takes a whole number from 1 to 8, not " + Quoted(*value));
+    options.scale = *scale;
+    options.scale_given = true;
+    return std::nullopt;
+  }
+  if (!value) return Error("--scaling needs 'sharp' or 'integer'");
+  if (*value != "sharp" && *value != "integer") {
+    return Error("--scaling takes 'sharp' or 'integer', not " + Quoted(*value));
+  }
+  options.integer_scaling = *value == "integer";
+  return std::nullopt;
+}
+
 // The arguments read left to right: the first version or error met decides.
 CommandLine ReadInOrder(std::span<const std::string_view> args) {
   CommandLine result;
@@ -123,35 +169,11 @@ CommandLine ReadInOrder(std::span<const std::string_view> args) {
       result.text = VersionText();
       return result;
     }
-    if (name == "--fullscreen") {
-      result.options.fullscreen = true;
-    } else if (name == "--window") {
-      result.options.fullscreen = false;
-    } else if (name == "--unpaced") {
-      result.options.paced = false;
-    } else if (name == "--no-save") {
-      result.options.keep_place = false;
-    } else if (name == "--scale") {
-      if (!value) {
-        if (i + 1 == args.size()) return Error("--scale needs a number from 1 to 8");
-        value = args[++i];
-      }
-      const std::optional<int> scale = ReadScale(*value);
-      if (!scale) return Error("--scale takes a whole number from 1 to 8, not " + Quoted(*value));
-      result.options.scale = *scale;
-      result.options.scale_given = true;
-    } else if (name == "--scaling") {
-      if (!value) {
-        if (i + 1 == args.size()) return Error("--scaling needs 'sharp' or 'integer'");
-        value = args[++i];
-      }
-      if (*value != "sharp" && *value != "integer") {
-        return Error("--scaling takes 'sharp' or 'integer', not " + Quoted(*value));
-      }
-      result.options.integer_scaling = *value == "integer";
-    } else {
-      return Error("unknown option " + Quoted(arg));
-    }
+    if (SetFlag(name, result.options)) continue;
+    if (name != "--scale" && name != "--scaling") return Error("unknown option " + Quoted(arg));
+    value = TakeValue(value, args, i);
+    std::optional<CommandLine> mistake = ReadValuedOption(name, value, result.options);
+    if (mistake) return *std::move(mistake);
   }
   return result;
 }

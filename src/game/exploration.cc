@@ -1,6 +1,7 @@
 // The exploration loop: the position readout, one key per pass, the step rules, the map pass.
 #include "game/game.h"
 #include "game/map_pass.h"
+#include "machine/palette.h"
 #include "machine/text_grid.h"
 #include "world/cell_geometry.h"
 
@@ -69,7 +70,7 @@ void TryStep(Game& game, Step step) {
 void ExplorationPass(Game& game) {
   GameState& state = game.state;
   // White stays set for the map pass's counter readout too.
-  game.screen.SetColor(15);
+  game.screen.SetColor(kWhite);
   // Every print ends with a line break, so the column here is always 1.
   game.screen.LocateRow(1);
   game.screen.Print(NumberText(state.PlayerCell) + " ");

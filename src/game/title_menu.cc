@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/game.h"
+#include "machine/palette.h"
 #include "world/cell_geometry.h"
 
 namespace korvela {
@@ -13,9 +14,9 @@ constexpr int kContinueItem = 2;
 constexpr int kExitItem = 3;
 constexpr int kItemCount = 3;
 
-constexpr int kHighlightColor = 14;
-constexpr int kPlainColor = 7;
-constexpr int kTitleColor = 15;
+constexpr int kHighlightColor = kYellow;
+constexpr int kPlainColor = kLightGrey;
+constexpr int kTitleColor = kWhite;
 
 struct MenuText {
   int row;

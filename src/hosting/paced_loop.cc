@@ -32,14 +32,14 @@ int PacedLoop::Look(Picture& picture, ServiceCall call, uint64_t checkpoints) {
         call == ServiceCall::kWait ? WaitLook(picture) : DrawingLook(picture, call, checkpoints);
     if (!copies_.owed) next_look = DrawsBeforeLook(now, checkpoints);
   }
-  copies_.all_handed_over = !picture.HasRowsToCopy();
+  copies_.all_handed_over = !picture.changes().HasRowsToCopy();
   return next_look;
 }
 
 void PacedLoop::EndPass(const Picture& picture, uint64_t checkpoints) {
   // Once a pass: whether the pass that ended changed the picture.
-  pass_.changed = picture.change_count() != pass_.changes_at_poll;
-  pass_.changes_at_poll = picture.change_count();
+  pass_.changed = picture.changes().count() != pass_.changes_at_poll;
+  pass_.changes_at_poll = picture.changes().count();
   // A count of calls to the next look is an int: a pass of more (the turns of a long wait)
   // counts as that many.
   pass_.checkpoints =
@@ -47,11 +47,11 @@ void PacedLoop::EndPass(const Picture& picture, uint64_t checkpoints) {
   pass_.checkpoints_at_poll = checkpoints;
   // A screen cleared since the last poll began a new screen of the game (exploration straight
   // from the title menu), whose passes are nothing like the last ones.
-  if (pass_.fills_at_poll && picture.fills() != *pass_.fills_at_poll &&
+  if (pass_.fills_at_poll && picture.changes().fills() != *pass_.fills_at_poll &&
       pass_.polls_after_wait == 0) {
     DrawNextPassAtOnce();
   }
-  pass_.fills_at_poll = picture.fills();
+  pass_.fills_at_poll = picture.changes().fills();
   // The pass that ended is timed (paced only: unpaced, the loop never reads the clock at a
   // poll), and the keys whose pass it was are counted.
   const uint64_t keys_taken = keys_.TakeCount();
@@ -165,7 +165,7 @@ PaceTime PacedLoop::WaitLook(Picture& picture) {
   for (;;) {
     // The screen has had every change of a picture that stands still, and the passes to come
     // would draw it the same again.
-    const bool still = !pass_.changed && !picture.HasRowsToCopy();
+    const bool still = !pass_.changed && !picture.changes().HasRowsToCopy();
     const Decision look = Decide(now, KeysNow(), ServiceCall::kWait, still);
     // A wait draws nothing and owes nothing: a copy due goes out if it changed, or not at all.
     if (look.copy_due && !still) platform_.HandOver(picture);
@@ -182,7 +182,7 @@ PaceTime PacedLoop::WaitLook(Picture& picture) {
 PaceTime PacedLoop::DrawingLook(Picture& picture, ServiceCall call, uint64_t checkpoints) {
   PaceTime now = platform_.Now();
   for (;;) {
-    const bool still = !pass_.changed && !picture.HasRowsToCopy();
+    const bool still = !pass_.changed && !picture.changes().HasRowsToCopy();
     const Keys keys = KeysNow();
     const bool handling_keys = HandlingKeys(keys);
     if (EarlyCopyReady(picture, handling_keys, checkpoints)) {
@@ -219,7 +219,7 @@ PaceTime PacedLoop::DrawingLook(Picture& picture, ServiceCall call, uint64_t che
 
 bool PacedLoop::EarlyCopyReady(const Picture& picture, bool handling_keys,
                                uint64_t checkpoints) const {
-  return !handling_keys && !copies_.owed && picture.HasRowsToCopy() &&
+  return !handling_keys && !copies_.owed && picture.changes().HasRowsToCopy() &&
          checkpoints >= copies_.aimed_at && copies_.aimed == NextCopy() && schedule_.visible();
 }
 

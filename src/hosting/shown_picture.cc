@@ -11,8 +11,8 @@ ShownPicture::ShownPicture() { shown_.fill(0xFF); }
 RowSet ShownPicture::TakeChanges(Picture& picture) {
   RowSet differing;
   // Asked at many checkpoints while a copy is owed: most often nothing changed.
-  if (!picture.HasRowsToCopy()) return differing;
-  picture.TakeRowsToCopy().ForEachRun([&](int first, int last) {
+  if (!picture.changes().HasRowsToCopy()) return differing;
+  picture.changes().TakeRowsToCopy().ForEachRun([&](int first, int last) {
     for (int y = first; y <= last; ++y) {
       const uint8_t* row = picture.pixels().data() + y * kScreenWidth;
       uint8_t* shown = shown_.data() + y * kScreenWidth;

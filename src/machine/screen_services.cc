@@ -3,12 +3,14 @@
 
 #include <cstdio>
 
+#include "machine/palette.h"
+
 namespace korvela {
 
 void ScreenServices::ModeSwitch() {
   Checkpoint();
   text_.Reset();
-  picture_.Fill(0);
+  picture_.Fill(kBlack);
 }
 
 void ScreenServices::ClearScreen() {

@@ -49,8 +49,8 @@ std::string NumberText(int n) {
 }
 
 void TextGrid::Reset() {
-  foreground_ = 15;
-  background_ = 0;
+  foreground_ = kWhite;
+  background_ = kBlack;
   row_ = 1;
   column_ = 1;
 }
@@ -92,7 +92,7 @@ void TextGrid::Print(std::string_view text) {
     // cell.
     const std::size_t count =
         std::min(text.size() - printed, static_cast<std::size_t>(kTextColumns - column_ + 1));
-    const uint32_t band_before = picture_.BandChanges(row_ - 1);
+    const uint32_t band_before = picture_.changes().BandChanges(row_ - 1);
     const uint64_t row_style = style | band_before;
     uint64_t* const memos = &memos_[row_ - 1][column_ - 1];
     for (std::size_t i = 0; i < count; ++i) {
@@ -114,7 +114,8 @@ void TextGrid::Print(std::string_view text) {
     }
     // The cells just printed show their glyphs as of the band's count now; a cell of the band
     // printed before this call may show something else by now, as far as its memo can tell.
-    if (const uint32_t band_after = picture_.BandChanges(row_ - 1); band_after != band_before) {
+    if (const uint32_t band_after = picture_.changes().BandChanges(row_ - 1);
+        band_after != band_before) {
       for (std::size_t i = 0; i < count; ++i) memos[i] = (memos[i] & ~kMemoBand) | band_after;
     }
     column_ += static_cast<int>(count);
@@ -144,8 +145,8 @@ void TextGrid::MarkGlyphRows(int column, uint32_t glyph_rows) {
   if (glyph_rows == 0) return;
   const int top = (row_ - 1) * kCellHeight;
   const int left = (column - 1) * kCellWidth;
-  picture_.RecordChange(left, top + std::countr_zero(glyph_rows), left + kCellWidth - 1,
-                        top + 31 - std::countl_zero(glyph_rows));
+  picture_.changes().Record(left, top + std::countr_zero(glyph_rows), left + kCellWidth - 1,
+                            top + 31 - std::countl_zero(glyph_rows));
 }
 
 void TextGrid::ReplaceGlyph(unsigned char shown, unsigned char character, int column) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "machine/palette.h"
 #include "machine/picture.h"
 
 namespace korvela {
@@ -16,6 +17,8 @@ inline constexpr int kTextRows = 30;
 inline constexpr int kLastScrollingRow = 29;
 inline constexpr int kCellWidth = 8;
 inline constexpr int kCellHeight = 16;
+// The picture counts its changes by text row: each band of its change record is one cell high.
+static_assert(PictureChanges::kBandHeight == kCellHeight);
 
 // The longest number text: a sign and the ten digits of an int.
 inline constexpr int kLongestNumberText = 11;
@@ -84,8 +87,8 @@ class TextGrid {
   std::array<std::array<uint64_t, kTextColumns>, kTextRows> memos_{};
   int row_ = 1;
   int column_ = 1;
-  int foreground_ = 15;
-  int background_ = 0;
+  int foreground_ = kWhite;
+  int background_ = kBlack;
 };
 
 }  // namespace korvela
