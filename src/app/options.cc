@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "app/version.h"
@@ -114,24 +113,23 @@ std::optional<std::string_view> TakeValue(std::optional<std::string_view> value,
   return args[++i];
 }
 
-// --scale or --scaling with its value; the mistake, if any. Nothing for any other option.
-std::optional<CommandLine> ReadValuedOption(std::string_view name,
-                                            std::optional<std::string_view> value,
-                                            Options& options) {
+// Sets --scale or --scaling from its value; the mistake, if any, or else an empty text.
+std::string ReadValuedOption(std::string_view name, std::optional<std::string_view> value,
+                             Options& options) {
   if (name == "--scale") {
-    if (!value) return Error("--scale needs a number from 1 to 8");
+    if (!value) return "--scale needs a number from 1 to 8";
     const std::optional<int> scale = ReadScale(*value);
-    if (!scale) return Error("--scale takes a whole number from 1 to 8, not " + Quoted(*value));
+    if (!scale) return "--scale takes a whole number from 1 to 8, not " + Quoted(*value);
     options.scale = *scale;
     options.scale_given = true;
-    return std::nullopt;
+    return {};
   }
-  if (!value) return Error("--scaling needs 'sharp' or 'integer'");
+  if (!value) return "--scaling needs 'sharp' or 'integer'";
   if (*value != "sharp" && *value != "integer") {
-    return Error("--scaling takes 'sharp' or 'integer', not " + Quoted(*value));
+    return "--scaling takes 'sharp' or 'integer', not " + Quoted(*value);
   }
   options.integer_scaling = *value == "integer";
-  return std::nullopt;
+  return {};
 }
 
 // The arguments read left to right: the first version or error met decides.
@@ -172,8 +170,8 @@ CommandLine ReadInOrder(std::span<const std::string_view> args) {
     if (SetFlag(name, result.options)) continue;
     if (name != "--scale" && name != "--scaling") return Error("unknown option " + Quoted(arg));
     value = TakeValue(value, args, i);
-    std::optional<CommandLine> mistake = ReadValuedOption(name, value, result.options);
-    if (mistake) return *std::move(mistake);
+    const std::string mistake = ReadValuedOption(name, value, result.options);
+    if (!mistake.empty()) return Error(mistake);
   }
   return result;
 }

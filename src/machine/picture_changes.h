@@ -123,14 +123,7 @@ class PictureChanges {
   static constexpr int kGridStep = 40;
   static constexpr int kBlockColumns = 2 * kScreenWidth / kGridStep;
   static constexpr int kBlockRows = 2 * kScreenHeight / kGridStep;
-  uint64_t AreaChanges(int x1, int y1, int x2, int y2) const {
-    uint64_t sum = 0;
-    for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
-      for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx)
-        sum += block_changes_[by * kBlockColumns + bx];
-    }
-    return sum;
-  }
+  uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
 
  private:
   // A column's or a row's place among the blocks: a grid line, or the inside after it.

@@ -1,6 +1,7 @@
 // Each code's picture as its fixed list of primitives, in drawing order, on any canvas that draws
 // as the screen's services do: the screen itself, or tile_art.cc's counting picture. Included by
-// tile_art.cc alone.
+// tile_art.cc alone: its unnamed namespace keeps the templates to that one file, where the
+// compiler folds them into their few callers (named, they cost the page 4 KB).
 #pragma once
 
 #include "machine/palette.h"
@@ -8,7 +9,9 @@
 #include "world/cell_geometry.h"
 #include "world/world_map.h"
 
-namespace korvela::terrain_pictures {
+namespace korvela {
+namespace terrain_pictures {
+namespace {
 
 struct Point {
   int x;
@@ -234,4 +237,6 @@ void DrawArtwork(Canvas& screen, TerrainCode code, int x, int y) {
   // Code 5 has no picture either, and likewise leaves the square as it was.
 }
 
-}  // namespace korvela::terrain_pictures
+}  // namespace
+}  // namespace terrain_pictures
+}  // namespace korvela

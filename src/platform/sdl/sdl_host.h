@@ -22,7 +22,7 @@
 
 namespace korvela {
 
-class SdlHost : private PacedLoop::Platform, public PacedHost {
+class SdlHost : public PacedHost, private PacedLoop::Platform {
  public:
   // Registers the SDL events by which the game thread wakes the main thread. Paced, the game
   // thread runs only while its work can reach the screen; unpaced, it never rests. `trace` is

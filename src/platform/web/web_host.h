@@ -19,7 +19,7 @@
 
 namespace korvela {
 
-class WebHost : private PacedLoop::Platform, public PacedHost {
+class WebHost : public PacedHost, private PacedLoop::Platform {
  public:
   WebHost();
 
