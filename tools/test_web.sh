@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The browser checks: builds the page, installs what they need and the machine lacks (Debian's
-# Chromium and Firefox ESR, Node.js, playwright-core and puppeteer-core from npm into
-# tests/web/node_modules), tests the page's rests in Node, serves the page's folder on 127.0.0.1
-# and plays it in both engines, headless and side by side, against the headless game's pictures.
-# A second build of the page, build-web/variant/, is what the deploy checks copy over a served
-# copy of the first.
+# Chromium, Firefox ESR and WebKitGTK's WebDriver with its MiniBrowser, Xvfb, Node.js,
+# playwright-core and puppeteer-core from npm into tests/web/node_modules), tests the page's rests
+# in Node, serves the page's folder on 127.0.0.1 and plays it in every engine side by side
+# (Chromium and Firefox headless, WebKit's MiniBrowser on an Xvfb of its own), against the headless
+# game's pictures. A second build of the page, build-web/variant/, is what the deploy checks copy
+# over a served copy of the first.
 #
-#   tools/test_web.sh [--engine chromium|firefox] [CHECK...]
+#   tools/test_web.sh [--engine chromium|firefox|webkit] [CHECK...]
 #
 # Uses korvela_render and e2e_map from build/ (made if missing).
 set -euo pipefail
@@ -18,7 +19,7 @@ if [[ ${1:-} == --engine ]]; then
   shift 2
 fi
 
-packages=(chromium firefox-esr python3 unzip)
+packages=(chromium firefox-esr webkit2gtk-driver xvfb python3 unzip)
 # A Node.js of the machine's own (not Debian's) serves as well.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)

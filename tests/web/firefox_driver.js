@@ -4,85 +4,17 @@
 'use strict';
 
 const puppeteer = require('puppeteer-core');
+const { Keyboard, isShown } = require('./webdriver_shared');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The WebDriver key values by the browser's code that Firefox reports for them (the keypad's
-// digits as the keypad's own values, which come with the keypad's codes and Num Lock off; Enter
-// as Return, since WebDriver's Enter is the keypad's); with Shift down, the printable keys give
-// their shifted character, as a keyboard does.
-const kPlain = {
-  Backspace: '\uE003', Tab: '\uE004', Enter: '\uE006', NumpadEnter: '\uE007',
-  ShiftLeft: '\uE008', Shift: '\uE008', ControlLeft: '\uE009', Control: '\uE009',
-  AltLeft: '\uE00A', Alt: '\uE00A', Pause: '\uE00B', Escape: '\uE00C', Space: ' ',
-  PageUp: '\uE00E', PageDown: '\uE00F', End: '\uE010', Home: '\uE011', ArrowLeft: '\uE012',
-  ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Insert: '\uE016',
-  Delete: '\uE017', NumpadMultiply: '\uE024', NumpadAdd: '\uE025', NumpadSubtract: '\uE027',
-  NumpadDecimal: '\uE028', NumpadDivide: '\uE029', MetaLeft: '\uE03D', ShiftRight: '\uE050',
-  ControlRight: '\uE051', AltRight: '\uE052', MetaRight: '\uE053',
-  Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']', Semicolon: ';', Quote: '\'',
-  Backquote: '`', Backslash: '\\', Comma: ',', Period: '.', Slash: '/',
-};
-const kShifted = {
-  Minus: '_', Equal: '+', BracketLeft: '{', BracketRight: '}', Semicolon: ':', Quote: '"',
-  Backquote: '~', Backslash: '|', Comma: '<', Period: '>', Slash: '?',
-};
-const kDigitsShifted = ')!@#$%^&*(';
-for (let i = 0; i < 10; ++i) kPlain[`Numpad${i}`] = String.fromCharCode(0xe01a + i);
-for (let i = 1; i <= 12; ++i) kPlain[`F${i}`] = String.fromCharCode(0xe030 + i);
-
-function keyValue(code, shift) {
-  let match = /^Key([A-Z])$/.exec(code);
-  if (match) return shift ? match[1] : match[1].toLowerCase();
-  match = /^Digit(\d)$/.exec(code);
-  if (match) return shift ? kDigitsShifted[match[1]] : match[1];
-  if (shift && kShifted[code]) return kShifted[code];
-  return kPlain[code];
-}
-
-// The keyboard as playwright's: keys by code, "Shift+" and the like before them. WebDriver has
-// no value for the lock keys and the menu key; those are dispatched by script, with a note.
-class Keyboard {
-  constructor(page) {
-    this.page = page;
-    this.shifts = new Set();  // the Shift keys down
-    this.scripted = new Set();
-  }
-  async down(code) {
-    if (/^Shift/.test(code)) this.shifts.add(code);
-    const value = keyValue(code, this.shifts.size > 0);
-    if (value !== undefined) return this.page.keyboard.down(value);
-    return this.script('keydown', code);
-  }
-  async up(code) {
-    const value = keyValue(code, this.shifts.size > 0);
-    this.shifts.delete(code);
-    if (value !== undefined) return this.page.keyboard.up(value);
-    return this.script('keyup', code);
-  }
-  async press(keys) {
-    const parts = keys.split('+');
-    for (const part of parts) await this.down(part);
-    for (const part of parts.reverse()) await this.up(part);
-  }
-  async script(type, code) {
-    if (!this.scripted.has(code)) {
-      this.scripted.add(code);
-      console.log(`  - skipped in firefox: ${code} from the keyboard (WebDriver has no such key); ` +
-                  'dispatched by script instead');
-    }
-    await this.page.evaluate((eventType, eventCode) => {
-      dispatchEvent(new KeyboardEvent(eventType, { code: eventCode, key: eventCode,
-                                                   bubbles: true, cancelable: true }));
-    }, type, code);
-  }
-}
 
 class Page {
   constructor(page, context) {
     this.raw = page;
     this.context = context;
-    this.keyboard = new Keyboard(page);
+    this.keyboard = new Keyboard('firefox',
+                                 (type, value) => page.keyboard[type](value),
+                                 (fn, ...args) => page.evaluate(fn, ...args));
   }
   on(event, listener) {
     this.raw.on(event, listener);
@@ -112,12 +44,7 @@ class Page {
     await this.raw.setViewport({ ...this.context.viewport, width, height });
   }
   isVisible(selector) {
-    return this.raw.evaluate((query) => {
-      const element = document.querySelector(query);
-      if (!element) return false;
-      const box = element.getBoundingClientRect();
-      return box.width > 0 && box.height > 0 && getComputedStyle(element).visibility !== 'hidden';
-    }, selector);
+    return this.raw.evaluate(isShown, selector);
   }
   async waitForSelector(selector, { timeout = 30000 } = {}) {
     await this.raw.waitForSelector(selector, { visible: true, timeout });

@@ -1,10 +1,11 @@
 // The browser checks' driver: a server for the page on 127.0.0.1, Debian's Chromium through
-// playwright-core or its Firefox ESR through firefox_driver.js, the page's trace, and the canvas
-// compared with the headless game's picture.
+// playwright-core, its Firefox ESR through firefox_driver.js or its WebKitGTK through
+// webkit_driver.js, the page's trace, and the canvas compared with the headless game's picture.
 'use strict';
 
 const { chromium } = require('playwright-core');
 const { launchFirefox } = require('./firefox_driver');
+const { launchWebKit } = require('./webkit_driver');
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
@@ -77,15 +78,23 @@ async function startServer(directory) {
   return handle;
 }
 
-const kEngines = ['chromium', 'firefox'];
+const kEngines = ['chromium', 'firefox', 'webkit'];
 
-// Debian's Chromium or Firefox ESR (KORVELA_CHROMIUM, KORVELA_FIREFOX name others), headless
-// unless KORVELA_WEB_HEADED=1 asks for a normal window (on the display of DISPLAY).
+// Debian's Chromium, Firefox ESR or WebKitGTK (KORVELA_CHROMIUM, KORVELA_FIREFOX,
+// KORVELA_MINIBROWSER name others), headless unless KORVELA_WEB_HEADED=1 asks for a normal window
+// (on the display of DISPLAY); WebKit's MiniBrowser has a window, on an Xvfb of its own.
 async function launchBrowser(engine = 'chromium') {
   if (!kEngines.includes(engine)) throw new Error(`no such engine: ${engine}`);
   if (engine === 'firefox') {
     const browser = await launchFirefox(process.env.KORVELA_FIREFOX || '/usr/bin/firefox-esr',
                                         (origin) => servers.get(origin));
+    browser.engine = engine;
+    return browser;
+  }
+  if (engine === 'webkit') {
+    const browser = launchWebKit((origin) => servers.get(origin), (why) => {
+      throw new CheckSkipped(why);
+    });
     browser.engine = engine;
     return browser;
   }

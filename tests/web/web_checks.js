@@ -1,8 +1,9 @@
-// The browser page's checks: the real page in Debian's headless Chromium or Firefox ESR, typed at
-// as a player types, its canvas read with getImageData and compared pixel for pixel with the
-// headless game's picture for the same keys at the same point of the game.
+// The browser page's checks: the real page in Debian's headless Chromium or Firefox ESR, or in
+// WebKitGTK's MiniBrowser under an Xvfb of its own, typed at as a player types, its canvas read
+// with getImageData and compared pixel for pixel with the headless game's picture for the same
+// keys at the same point of the game.
 //
-//   node web_checks.js [--engine=chromium|firefox] PAGE_DIR RENDER MAP WORK_DIR [CHECK...]
+//   node web_checks.js [--engine=chromium|firefox|webkit] PAGE_DIR RENDER MAP WORK_DIR [CHECK...]
 //
 // RENDER is korvela_render, MAP is e2e_map (key scripts found by search over the world). With no
 // CHECK named, every check runs. Prints one line per check (ok, FAIL, or skipped in the engine
@@ -595,6 +596,9 @@ const checks = {
     const fullscreen = () => game.page.evaluate(() => document.fullscreenElement !== null);
     await game.page.keyboard.press('Alt+Enter');
     await game.waitFor(fullscreen, 'fullscreen after Alt+Enter');
+    // As a player would, not while the page is still going fullscreen: WebKit takes no keys
+    // until it is there.
+    await sleep(kSettleMs);
     await game.page.keyboard.press('Alt+Enter');
     await game.waitFor(async () => !(await fullscreen()), 'a window again after Alt+Enter');
     const alt = game.presses().slice(before).map((press) => press.codes);

@@ -20,6 +20,9 @@ Module.korvelaPage = (function () {
   const notices = document.getElementById('notices');
   const touchKeys = document.getElementById('touch-keys');
   const tracing = new URLSearchParams(location.search).has('trace');
+  // With the trace on, the page also keeps its lines and the errors that nobody caught, for the
+  // page's checks in a browser whose driver hears nothing of the console (WebKit's).
+  const kept = { lines: [], errors: [] };
 
   let running = false;  // the game has started and not yet ended
   let answer = null;    // answers the open report
@@ -233,8 +236,13 @@ Module.korvelaPage = (function () {
     trace('reloading: ' + error);
     reloadFromNetwork();
   }
-  addEventListener('error', (event) => failedToStart(event.error || event.message));
-  addEventListener('unhandledrejection', (event) => failedToStart(event.reason));
+  function uncaught(error) {
+    if (tracing) kept.errors.push(String(error && error.message !== undefined ? error.message
+                                                                               : error));
+    failedToStart(error);
+  }
+  addEventListener('error', (event) => uncaught(event.error || event.message));
+  addEventListener('unhandledrejection', (event) => uncaught(event.reason));
   async function reloadFromNetwork() {
     try {
       if (!switched && !(await newWorkerInstalled())) await forgetKept();
@@ -283,7 +291,11 @@ Module.korvelaPage = (function () {
     }
   }
   function trace(text) {
-    if (tracing) console.log('trace: ' + Math.floor(performance.now()) + ' ' + text);
+    if (tracing) traced('trace: ' + Math.floor(performance.now()) + ' ' + text);
+  }
+  function traced(line) {
+    kept.lines.push(line);
+    console.log(line);
   }
 
   document.getElementById('report-yes').addEventListener('click', () => finish(kYes));
@@ -390,9 +402,15 @@ Module.korvelaPage = (function () {
         cannotKeep();
       }
     },
+    // A line of the game's trace.
+    traced,
     // For the page's tests: the checkpoint of the copy the canvas shows.
     lastCopy() {
       return lastCopy;
+    },
+    // For the page's tests: the trace's lines and the uncaught errors from the given counts on.
+    kept(lines, errors) {
+      return { lines: kept.lines.slice(lines), errors: kept.errors.slice(errors) };
     },
   };
 })();

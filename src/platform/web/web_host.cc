@@ -18,7 +18,8 @@ EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.res
 EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
             { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
 EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status); });
-EM_JS(void, korvela_page_trace, (const char* line), { console.log(UTF8ToString(line)); });
+EM_JS(void, korvela_page_trace, (const char* line),
+      { Module.korvelaPage.traced(UTF8ToString(line)); });
 // The place kept in the page's storage into `buffer`: its length in bytes, or -1 for none. A text
 // longer than the buffer gives the buffer's size.
 EM_JS(int, korvela_page_kept_place, (char* buffer, int size), {
