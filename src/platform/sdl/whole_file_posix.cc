@@ -108,7 +108,13 @@ void FlushFolderOf(const std::string& path) {
 }  // namespace
 
 ReadResult ReadAtMost(const std::string& path, size_t most, std::string& text, std::string& error) {
-  // Not blocking: a pipe or a device put in the file's place must not hold the start up.
+  // What is no plain file is not even opened: opening a device may do something by itself.
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    error = "it is not a plain file";
+    return ReadResult::kUnreadable;
+  }
+  // Not blocking: a pipe put in the file's place since must not hold the start up either.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     // A file in a folder's place holds no file either.
@@ -116,7 +122,6 @@ ReadResult ReadAtMost(const std::string& path, size_t most, std::string& text, s
     error = std::strerror(errno);
     return ReadResult::kUnreadable;
   }
-  struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
     error = "it is not a plain file";
