@@ -918,6 +918,63 @@ const checks = {
     note(`${want.length} files in the folder and at the root of ${path.basename(zip)}`);
   },
 
+  async framed_page(game) {
+    // The page in a portal's frame, of the same origin and of another site, below the fold of
+    // the portal's page: loading it neither scrolls that page nor takes its focus; the player's
+    // first click in the frame gives the game the keys, and nothing scrolls then either. Where
+    // storage throws (by the browser's own rule for a frame of another site, or refused), the
+    // line beside the picture says so, and only there.
+    await onServedCopy(game, writePortal, async (context, url) => {
+      const { origin } = new URL(url);
+      const site = origin.replace('127.0.0.1', 'localhost');
+      const told = [];
+      const cases = [['same origin', origin, ''], ['another site', site, ''],
+                     ['another site, storage refused', site, '?refuse']];
+      for (const [what, host, search] of cases) {
+        const page = await context.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
+        const framed = `${origin}/framed.html${search}`;
+        await page.goto(`${host}/portal.html?game=${encodeURIComponent(framed)}`);
+        const report = () => page.evaluate(() => window.framed);
+        await game.waitFor(async () => (await report())?.copy > 0, `${what}: the framed game`);
+        await sleep(kSettleMs);
+        const loaded = await page.evaluate(() => ({ scrolls: window.scrolls, y: scrollY,
+                                                    active: document.activeElement.tagName }));
+        if (loaded.y !== 0 || loaded.scrolls.length > 0) {
+          fail(`${what}: loading the game scrolled the portal's page to ${loaded.scrolls}`);
+        }
+        if (loaded.active !== 'BODY' || (await report()).focused) {
+          fail(`${what}: loading the game took the focus (the portal's is on ${loaded.active})`);
+        }
+        const { refused, unkept } = await report();
+        if (unkept !== refused) {
+          fail(`${what}: storage ${refused ? 'throws' : 'works'}, and the line ` +
+               `"Your place cannot be kept here" is ${unkept ? 'shown' : 'not shown'}`);
+        }
+        told.push(`${what}: storage ${refused ? 'throws, told' : 'works'}`);
+        // The player brings the whole frame into view, clicks in it and plays.
+        await page.evaluate(() => {
+          scrollTo(0, 200);
+          window.scrolls = [];
+        });
+        await page.click('#game');
+        await game.waitFor(async () => (await report()).focused, `${what}: the click's focus`);
+        const { copy } = await report();
+        await page.keyboard.press('ArrowDown');
+        await game.waitFor(async () => (await report()).copy > copy, `${what}: a Down shown`);
+        const played = await page.evaluate(() => ({ scrolls: window.scrolls, y: scrollY }));
+        // The portal's own scroll to 200 may be reported late; any other is the game's.
+        if (played.y !== 200 || played.scrolls.some((y) => y !== 200)) {
+          fail(`${what}: the click and the key scrolled the portal's page to ${played.scrolls}`);
+        }
+        if (errors.length > 0) fail(`${what}: the page reported ${errors.join('; ')}`);
+        await page.close();
+      }
+      note(`no scroll, no focus taken before the click; ${told.join('; ')}`);
+    });
+  },
+
   async rests(game) {
     // The page's rests on the browser's own timers and messages: a key wakes a rest of no time,
     // the game rests on a timer next, the first rest's message comes late, and a key still wakes
@@ -1127,6 +1184,53 @@ function refuseWrites(game, refused) {
       Storage.prototype.setItem = window.keptSetItem;
     }
   }, refused);
+}
+
+// A portal's page, `portal.html?game=ADDRESS`, with the game's page in a frame below its fold,
+// which records its scrolls and what the framed page reports; and the game's page as a portal
+// frames it, `framed.html`: the page with a script before its own that, with `refuse` in its
+// address, makes storage throw, and that reports to the page around it every 50 ms whether
+// storage throws, the checkpoint of its copy, whether the line that the place cannot be kept is
+// shown and whether its canvas holds the focus (its page's, whether or not the browser's window
+// has the system's focus: WebKit's under Xvfb has none).
+function writePortal(folder) {
+  fs.writeFileSync(path.join(folder, 'portal.html'), `<!doctype html>
+<meta charset="utf-8"><title>A portal</title>
+<body style="margin: 0; height: 3000px">
+<p style="height: 300px; margin: 0">A portal's page, with a game below.</p>
+<iframe id="game" width="660" height="500" style="display: block; border: 0"></iframe>
+<script>
+  window.scrolls = [];
+  addEventListener('scroll', () => scrolls.push(scrollY));
+  window.framed = null;
+  addEventListener('message', (event) => { framed = event.data; });
+  document.getElementById('game').src = new URLSearchParams(location.search).get('game');
+</script>
+`);
+  const fixture = `<script>
+  if (/[?&]refuse\\b/.test(location.search)) {
+    Object.defineProperty(window, 'localStorage', { get() {
+      throw new DOMException('storage is turned off', 'SecurityError');
+    } });
+  }
+  let refused = false;
+  try {
+    localStorage.getItem('korvela.place');
+  } catch (error) {
+    refused = true;
+  }
+  setInterval(() => {
+    if (!window.Module || !Module.korvelaPage) return;
+    const canvas = document.getElementById('screen');
+    parent.postMessage({ refused, copy: Module.korvelaPage.lastCopy(),
+                         unkept: !document.getElementById('unkept').hidden,
+                         focused: document.activeElement === canvas }, '*');
+  }, 50);
+</script>
+`;
+  const page = fs.readFileSync(path.join(folder, 'index.html'), 'utf8');
+  const at = page.indexOf('<script');
+  fs.writeFileSync(path.join(folder, 'framed.html'), page.slice(0, at) + fixture + page.slice(at));
 }
 
 // The page's second build (build-web/variant/ beside site/): one import more in its WebAssembly,

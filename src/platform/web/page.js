@@ -36,7 +36,19 @@ Module.korvelaPage = (function () {
   fit();
   addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
-  canvas.focus();
+  // The game takes the focus without scrolling anything: at once in a page of its own, and in a
+  // frame (a portal's page around it) only from the player's first click in it, so that loading
+  // it neither takes the focus from the page around it nor scrolls that page to it.
+  function focusOn(element) {
+    element.focus({ preventScroll: true });
+  }
+  if (window.top === window) {
+    focusOn(canvas);
+  } else {
+    addEventListener('click', () => {
+      if (!dialog.open && ending.hidden) focusOn(canvas);
+    }, { once: true });
+  }
   // A click on the link opens the notices in a tab of their own and leaves the focus where it
   // was, with the game.
   notices.addEventListener('mousedown', (event) => event.preventDefault());
@@ -64,7 +76,7 @@ Module.korvelaPage = (function () {
     const answered = answer;
     answer = null;
     if (dialog.open) dialog.close();
-    canvas.focus();
+    focusOn(canvas);
     answered(value);
   }
 
@@ -371,7 +383,7 @@ Module.korvelaPage = (function () {
       dialog.showModal();
       // The dialog itself takes the focus, so Space and the other keys reach the game and
       // click no button.
-      dialog.focus();
+      focusOn(dialog);
       return new Promise((resolve) => { answer = resolve; });
     },
     ended(status) {
@@ -380,7 +392,7 @@ Module.korvelaPage = (function () {
           'The game has ended with status ' + status + '.';
       ending.hidden = false;
       fit();
-      document.getElementById('new-game').focus();
+      focusOn(document.getElementById('new-game'));
     },
     // The place the last visit kept, or null.
     keptPlace() {
