@@ -7,10 +7,10 @@
 
 #include "app/options.h"
 #include "game/game.h"
-#include "machine/drawing_host.h"
 #include "hosting/pacing.h"
+#include "machine/drawing_host.h"
 #include "platform/posix/process_start.h"
-#include "platform/sdl/place_file.h"
+#include "platform/sdl/kept_file.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"

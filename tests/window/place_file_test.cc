@@ -1,8 +1,6 @@
 // The place file in a folder of the test's own: what a reader makes of every file it may find
 // there (saying so in one line, never hanging), and the writer leaving one whole file, the last
 // cell kept included, through failures, a folder gone, links and leftovers.
-#include "platform/sdl/place_file.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "platform/sdl/kept_file.h"
 
 namespace korvela {
 namespace {

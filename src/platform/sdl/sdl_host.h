@@ -18,7 +18,7 @@
 #include "hosting/trace.h"
 #include "hosting/wakeup.h"
 #include "machine/host.h"
-#include "platform/sdl/place_file.h"
+#include "platform/sdl/kept_file.h"
 
 namespace korvela {
 
