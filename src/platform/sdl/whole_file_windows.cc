@@ -1,5 +1,6 @@
-// The whole file on Windows: UTF-16 paths, a temporary file named after the process, _commit and
-// MoveFileExW, and the temporary files a write cut short left found by their age.
+// The whole file on Windows: UTF-16 paths, written through its links, a temporary file named after
+// the process, _commit and MoveFileExW, and the temporary files a write cut short left found by
+// their age.
 #ifdef _WIN32
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "hosting/outside_text.h"
 #include "platform/sdl/whole_file.h"
 
 namespace korvela {
@@ -42,6 +44,44 @@ std::string Narrow(const wchar_t* wide) {
 
 ULONGLONG Ticks(const FILETIME& time) {
   return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Windows' own name for a file, without the prefix of its long form where the name needs none.
+std::wstring WithoutLongPrefix(std::wstring path) {
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\" + path.substr(7);
+  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+  return path;
+}
+
+// From `path`, if it is a link (or a chain of them), to the file it leads to, as Windows names it:
+// that is the file to write, and the links stay. Only a plain file is followed into. Where
+// nothing can be opened (no file yet, or a link that leads nowhere) the file is made at `path`.
+bool FollowLinks(std::string& path, std::string& error) {
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  std::vector<wchar_t> name(32768);
+  const DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool plain = GetFileType(file) == FILE_TYPE_DISK &&
+                     GetFileInformationByHandle(file, &information) &&
+                     (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  CloseHandle(file);
+  if (length == 0 || length >= name.size()) return true;
+  const std::string target = Narrow(WithoutLongPrefix(std::wstring(name.data(), length)).c_str());
+  // Paths differ in case and form alone for the same file: Windows' own name of an unlinked file
+  // is the file itself.
+  if (CompareStringOrdinal(Wide(target).c_str(), -1, Wide(path).c_str(), -1, TRUE) == CSTR_EQUAL) {
+    return true;
+  }
+  if (!plain) {
+    error = "it leads to '" + PrintableText(target) + "', which is not a plain file";
+    return false;
+  }
+  path = target;
+  return true;
 }
 
 }  // namespace
@@ -77,7 +117,10 @@ ReadResult ReadAtMost(const std::string& path, size_t most, std::string& text, s
 bool WriteWhole(const std::string& folder, const std::string& name, const std::string& text,
                 std::string& error) {
   if (!MakeFolders(folder, error)) return false;
-  const std::string path = folder + name;
+  std::string path = folder + name;
+  if (!FollowLinks(path, error)) return false;
+  // Where a link led elsewhere, the reason names the file there.
+  const std::string at = path == folder + name ? "" : "'" + PrintableText(path) + "': ";
   // One writer a file in a process, and no two processes share an id while both run.
   const std::string temporary =
       path + "." + std::to_string(GetCurrentProcessId()) + std::string(kTemporaryEnd);
@@ -85,7 +128,7 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
   const int fd = _wopen(wide_temporary.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
                         _S_IREAD | _S_IWRITE);
   if (fd < 0) {
-    error = std::strerror(errno);
+    error = at + std::strerror(errno);
     return false;
   }
   const bool written = _write(fd, text.data(), static_cast<unsigned>(text.size())) ==
@@ -95,13 +138,13 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
   _close(fd);
   if (!written) {
     _wunlink(wide_temporary.c_str());
-    error = std::strerror(write_errno);
+    error = at + std::strerror(write_errno);
     return false;
   }
   if (!MoveFileExW(wide_temporary.c_str(), Wide(path).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error =
-        "it cannot be renamed into place (Windows error " + std::to_string(GetLastError()) + ")";
+    error = at + "it cannot be renamed into place (Windows error " +
+            std::to_string(GetLastError()) + ")";
     _wunlink(wide_temporary.c_str());
     return false;
   }
