@@ -276,32 +276,29 @@ class Game {
   // the browser places them) and the canvas's own pixels ({width, height, rgb}), read before and
   // after the screenshot and the same both times.
   async shownPicture() {
-    const read = () => this.page.evaluate((deviceEdges) => {
+    const read = () => this.page.evaluate(() => {
       const data = document.getElementById('screen').getContext('2d')
                        .getImageData(0, 0, 640, 480).data;
       const rgb = new Array(640 * 480 * 3);
       for (let i = 0; i < 640 * 480; ++i) {
         for (let c = 0; c < 3; ++c) rgb[3 * i + c] = data[4 * i + c];
       }
+      // The display canvas stands on whole device pixels at its own size.
       const display = document.getElementById('display');
-      const shown = display.hidden ? document.getElementById('screen') : display;
-      // A browser draws the canvas with its box's edges rounded: Chromium to whole CSS pixels,
-      // Firefox to whole device pixels.
-      const box = shown.getBoundingClientRect();
-      const edge = (value) => (deviceEdges ? Math.round(value * devicePixelRatio)
-                                           : Math.round(value) * devicePixelRatio);
-      const [left, top] = [edge(box.left), edge(box.top)];
-      return { rgb: rgb.join(), rect: { left, top, width: edge(box.right) - left,
-                                        height: edge(box.bottom) - top },
-               display: display.hidden ? null : [display.width, display.height] };
-    }, this.engine === 'firefox');
+      const box = display.getBoundingClientRect();
+      return { rgb: rgb.join(), rect: { left: Math.round(box.left * devicePixelRatio),
+                                        top: Math.round(box.top * devicePixelRatio),
+                                        width: display.width, height: display.height },
+               display: [display.width, display.height],
+               box: [box.width * devicePixelRatio, box.height * devicePixelRatio] };
+    });
     const before = await read();
     const shot = pngPixels(await this.page.screenshot());
     const after = await read();
     if (before.rgb !== after.rgb) fail('the canvas changed while the page was photographed');
     const picture = { width: kWidth, height: kHeight, rgb: Uint8Array.from(before.rgb.split(','),
                                                                            Number) };
-    return { shot, picture, rect: before.rect, display: before.display };
+    return { shot, picture, rect: before.rect, display: before.display, box: before.box };
   }
 
   // The key script that gives the headless game exactly the keys the page's game saw before

@@ -8,6 +8,10 @@
 
 const zlib = require('zlib');
 
+// The mean distance per channel from the ideal, over the pixels where the renderings disagree,
+// that a sharp picture keeps within: our scaler rounds each blend to whole bytes.
+const kMostFromIdeal = 0.5;
+
 // The chunks of a PNG file that say what it holds: its size, its colour type and its data.
 function pngChunks(data) {
   let offset = 8;
@@ -81,9 +85,9 @@ function linearTaps(at, size) {
 
 // Checks the shot's rectangle {left, top, width, height} (device pixels) against the picture
 // ({width, height, rgb} of the canvas). Gives the measures and whether every rule holds: over the
-// pixels where the renderings disagree, the shot is much closer (a quarter of the distance at
-// most) to the ideal than to either other (to nearest alone when shrunk, where the ideal is the
-// bilinear); every device pixel wholly inside a picture pixel's block has its colour exactly;
+// pixels where the renderings disagree, the shot is within kMostFromIdeal of the ideal on average
+// and much closer (a quarter of the distance at most) to it than to either other (to nearest
+// alone when shrunk, where the ideal is the bilinear); every device pixel wholly inside a picture pixel's block has its colour exactly;
 // every other one lies, channel by channel, between the picture pixels its span touches; with
 // `bars`, the shot is black beside and above the rectangle.
 function measureSharp(picture, shot, rect, bars = true) {
@@ -170,8 +174,8 @@ function measureSharp(picture, shot, rect, bars = true) {
   const n = Math.max(m.disagreeing * 3, 1);
   const shrunk = width <= pw && height <= ph;
   const others = shrunk ? m.nearest : Math.min(m.nearest, m.bilinear);
-  const ok = m.disagreeing > 0 && 4 * m.ideal <= others && m.solidWrong === 0 &&
-             m.blendsOutside === 0 && m.barsLit === 0;
+  const ok = m.disagreeing > 0 && 4 * m.ideal <= others && m.ideal / n <= kMostFromIdeal &&
+             m.solidWrong === 0 && m.blendsOutside === 0 && m.barsLit === 0;
   const text = `over ${m.disagreeing} pixels where the renderings disagree, the mean distance ` +
                `per channel: ideal ${(m.ideal / n).toFixed(2)}, nearest ` +
                `${(m.nearest / n).toFixed(2)}, bilinear ${(m.bilinear / n).toFixed(2)}; ` +

@@ -46,12 +46,13 @@ const checks = {
     const shot = await game.expectPicture('title');
     note(`the title menu at checkpoint ${shot.copy}`);
     // Scaled by whole numbers to fit the page, centred on black, where they fill at least 90 % of
-    // the page's width or height; scaled to fit where they would not. The sizes in CSS pixels.
+    // the page's width or height; scaled to fit in whole pixels where they would not. The sizes
+    // in CSS pixels.
     for (const [width, height, canvasWidth, canvasHeight] of [
       [1400, 1000, 1280, 960], [1300, 1500, 1280, 960], [2000, 1500, 1920, 1440],
       // 960 of 1066 is 90.06 %, 960 of 1068 is 89.9 %.
       [1500, 1066, 1280, 960], [1500, 1068, 1424, 1068],
-      [800, 600, 800, 600], [1000, 1000, 1000, 750], [600, 400, 1600 / 3, 400]]) {
+      [800, 600, 800, 600], [1000, 1000, 1000, 750], [600, 400, 533, 400]]) {
       await game.page.setViewportSize({ width, height });
       await sleep(100);
       const box = await game.page.evaluate(() => {
@@ -59,9 +60,11 @@ const checks = {
         return [rect.width, rect.height, rect.left, rect.top,
                 getComputedStyle(document.body).backgroundColor];
       });
+      // Centred, then moved to the nearest whole pixel.
       const want = [canvasWidth, canvasHeight, (width - canvasWidth) / 2,
                     (height - canvasHeight) / 2];
-      if (want.some((value, i) => Math.abs(value - box[i]) > 0.1) || box[4] !== 'rgb(0, 0, 0)') {
+      if (want.some((value, i) => Math.abs(value - box[i]) > (i < 2 ? 0.1 : 0.51)) ||
+          box[4] !== 'rgb(0, 0, 0)') {
         fail(`in a page of ${width} x ${height} the canvas is ${box}, not ${want}`);
       }
     }
@@ -130,20 +133,20 @@ const checks = {
   async sharp_page(game) {
     await sleep(kSettleMs);
     await game.expectPicture('title');
-    // 1280 x 800: 1066.67 x 800 CSS px, 1.67 x, grown from 2 x.
+    // 1280 x 800: 1066 x 800 device px, 1.67 x, sharp from 2 x.
     await game.page.setViewportSize({ width: 1280, height: 800 });
     await sleep(200);
-    await expectSharp(game, 'at 1280 x 800', [1280, 960]);
-    // The copy of a moved highlight grows only its changed rows into the display canvas.
+    await expectSharp(game, 'at 1280 x 800', [1066, 800]);
+    // The copy of a moved highlight scales only the rows it changed.
     await game.type(['ArrowDown']);
     await sleep(kSettleMs);
-    await expectSharp(game, 'at 1280 x 800 after Down', [1280, 960]);
+    await expectSharp(game, 'at 1280 x 800 after Down', [1066, 800]);
     game.expectSeenBefore(await game.expectPicture('moved'));
-    // 600 x 400: 533.33 x 400, shrunk smoothly from the picture itself. The highlighted item's
-    // text (the only yellow in the picture) keeps its strokes as blends of yellow and black.
+    // 600 x 400: 533 x 400, shrunk smoothly from the picture itself. The highlighted item's text
+    // (the only yellow in the picture) keeps its strokes as blends of yellow and black.
     await game.page.setViewportSize({ width: 600, height: 400 });
     await sleep(200);
-    const { shot, picture, rect } = await expectSharp(game, 'at 600 x 400', [640, 480]);
+    const { shot, picture, rect } = await expectSharp(game, 'at 600 x 400', [533, 400]);
     fs.writeFileSync(path.join(game.workDir, 'page-600x400.png'), await game.page.screenshot());
     const yellow = [0xff, 0xff, 0x55];
     const isYellow = (rgb, i) => yellow.every((value, c) => rgb[i + c] === value);
@@ -167,25 +170,25 @@ const checks = {
     }
     if (blended < lit / 3) fail(`only ${blended} of the text's ${lit} lit pixels are blended`);
     note(`the yellow text's rows at 600 x 400: ${blended} of ${lit} lit pixels blended`);
-    // 1280 x 960: a whole multiple, 2 x, shown as the canvas itself with every pixel a block.
+    // 1280 x 960: a whole multiple, 2 x, every pixel a block.
     await game.page.setViewportSize({ width: 1280, height: 960 });
     await sleep(200);
     const whole = await game.shownPicture();
-    if (whole.display) fail(`at 1280 x 960 the display canvas shows, ${whole.display}`);
+    if (whole.display.join() !== '1280,960') fail(`at 1280 x 960 the display is ${whole.display}`);
     const blocks = measureSharp(whole.picture, whole.shot, whole.rect).measures;
     if (blocks.solidWrong > 0 || blocks.blends > 0 || blocks.solid !== 1280 * 960) {
       fail(`at 1280 x 960 the picture is no 2 x 2 blocks: ${blocks.solidWrong} of ` +
            `${blocks.solid} wrong, ${blocks.blends} between blocks`);
     }
-    note('at 1280 x 960 the canvas itself, every pixel a 2 x 2 block exactly');
+    note('at 1280 x 960 every pixel a 2 x 2 block exactly');
     game.expectSeenBefore(await game.expectPicture('moved_after'));
   },
 
   async sharp_phone(game) {
-    // 390 CSS px at 3 device pixels each: 1170 x 877.5, 1.83 x, grown from 2 x.
+    // 390 CSS px at 3 device pixels each: 1170 x 876 (292 CSS px, whole), 1.83 x, sharp from 2 x.
     await sleep(kSettleMs);
     await game.expectPicture('title');
-    await expectSharp(game, 'on the phone', [1280, 960], false);
+    await expectSharp(game, 'on the phone', [1170, 876], false);
   },
 
   async touch_landscape(game) {
@@ -1392,12 +1395,15 @@ async function deploy(game, order) {
   note(`visits: ${versions.join(' ')}, offline new`);
 }
 
-// The page shows the canvas's picture at its rectangle sharp (measureSharp), the display canvas
-// holding it at `displaySize`; with `bars`, black around it. Gives what it measured.
+// The page shows the canvas's picture sharp (measureSharp) on the display canvas, which is
+// `displaySize` device pixels and as large as its box; with `bars`, black around it. Gives what
+// it measured.
 async function expectSharp(game, what, displaySize, bars = true) {
   const shown = await game.shownPicture();
-  if (!shown.display || shown.display.join() !== displaySize.join()) {
-    fail(`${what} the display canvas is ${shown.display}, not ${displaySize}`);
+  if (shown.display.join() !== displaySize.join() ||
+      shown.box.some((side, i) => Math.abs(side - displaySize[i]) > 0.5)) {
+    fail(`${what} the display canvas is ${shown.display} in a box of ${shown.box} device px, ` +
+         `not ${displaySize}`);
   }
   const result = measureSharp(shown.picture, shown.shot, shown.rect, bars);
   const { left, top, width, height } = shown.rect;

@@ -25,12 +25,13 @@ Module.korvelaPage = (function () {
   const kept = { lines: [], errors: [] };
 
   let running = false;  // the game has started and not yet ended
+  let hosted = false;   // the game has started, and may have ended: the host sizes the display
   let answer = null;    // answers the open report
   let lastCopy = 0;     // the game's checkpoint at which the copy on the canvas was taken
   const rests = Module.korvelaRests(window);
 
   // Where the picture stands and how it is shown, and the touch keys' place: page_layout.js.
-  const layout = Module.korvelaLayout(image);
+  const layout = Module.korvelaLayout(() => hosted);
   const fit = layout.fit;
 
   fit();
@@ -357,16 +358,25 @@ Module.korvelaPage = (function () {
     // was asked for the trace.
     started() {
       running = true;
+      hosted = true;
       begun = true;
       return tracing;
     },
+
     // The rows from `top` on, whole, that changed since the last copy; the canvas keeps the rest.
     present(rgba, top, checkpoint) {
       image.data.set(rgba, top * kWidth * 4);
       const rows = rgba.length / (kWidth * 4);
       context.putImageData(image, 0, 0, 0, top, kWidth, rows);
-      layout.showRows(top, rows);
       lastCopy = checkpoint;
+    },
+    // Rows of the display canvas from `top` on, `width` pixels each, as the host scaled them.
+    display(rgba, width, top) {
+      layout.display(rgba, width, top);
+    },
+    // The display canvas's size in device pixels, width << 16 | height.
+    displaySize() {
+      return layout.displaySize();
     },
     // Ends after `ms`, or at once when a key arrives.
     rest(ms) {

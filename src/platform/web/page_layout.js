@@ -1,7 +1,8 @@
 // The page's layout: the picture's place and size in the page, the display canvas that shows it
-// sharp where its size is no whole multiple, and the touch keys' place and size. page.js calls
-// it with the copy's pixels (`image`, the ImageData it puts on the game's canvas).
-Module.korvelaLayout = function (image) {
+// at exactly its size in device pixels, and the touch keys' place and size. page.js calls it, and
+// through page.js the host puts the display canvas's rows; `hosted` says whether the host has
+// started, from when it takes the display's new sizes.
+Module.korvelaLayout = function (hosted) {
   'use strict';
   const kWidth = 640;
   const kHeight = 480;
@@ -10,7 +11,10 @@ Module.korvelaLayout = function (image) {
   // The touch keys' margin around them, in CSS pixels (as in the page's style).
   const kTouchMargin = 12;
 
+  const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
+  const display = document.getElementById('display');
+  const displayContext = display.getContext('2d', { alpha: false });
   const ending = document.getElementById('ending');
   const unkept = document.getElementById('unkept');
   const notices = document.getElementById('notices');
@@ -18,25 +22,58 @@ Module.korvelaLayout = function (image) {
 
   // The largest whole number of device pixels per screen pixel that fits, so every pixel of the
   // picture is a square block, wherever that fills most of the room; where it would leave the
-  // picture under 90 % of the room's width or height (a phone, a small window), the picture is
-  // scaled to fit instead, 4:3 kept and its pixels even and sharp (showPicture). The page around
-  // it is black. The lines below it (the place that cannot be kept, the end) take their room from
-  // it, and so do the touch keys, below the picture or beside it (placeTouchKeys).
+  // picture under 90 % of the room's width or height (a phone, a small window), the largest 4:3
+  // picture of whole device pixels the room holds, sharp. The page around it is black. The lines
+  // below it (the place that cannot be kept, the end) take their room from it, and so do the
+  // touch keys, below the picture or beside it (placeTouchKeys).
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     let room = { width: innerWidth,
                  height: innerHeight - unkept.offsetHeight - ending.offsetHeight };
     if (!touchKeys.hidden) room = placeTouchKeys(room.width, room.height);
-    const fitting = Math.max(Math.min(room.width * ratio / kWidth, room.height * ratio / kHeight),
-                             1 / kWidth);
-    const whole = Math.floor(fitting);
-    const scale = whole >= kFillsMost * fitting ? whole : fitting;
-    canvas.style.width = (kWidth * scale / ratio) + 'px';
-    canvas.style.height = (kHeight * scale / ratio) + 'px';
-    showPicture(scale);
+    const size = pictureSize(room.width * ratio, room.height * ratio, ratio);
+    for (const shown of [canvas, display]) {
+      shown.style.width = (size.width / ratio) + 'px';
+      shown.style.height = (size.height / ratio) + 'px';
+    }
+    placeOnDevicePixels(ratio);
+    asked = size;
+    resizeDisplay(observedBox || size);
     // The link to the notices shows only in the black below the picture.
-    const below = innerHeight - document.getElementById('stage').getBoundingClientRect().bottom;
+    const below = innerHeight - stage.getBoundingClientRect().bottom;
     notices.style.visibility = below >= notices.offsetHeight + 3 ? 'visible' : 'hidden';
+  }
+
+  // The picture's size in device pixels in a room of `width` x `height` device pixels, with
+  // `ratio` device pixels to a CSS pixel. Where that is a whole number, a size that is not a whole
+  // multiple is made whole CSS pixels too: a browser that draws a box's edges at whole CSS pixels
+  // (Chromium emulating another screen) then shows it at its size all the same.
+  function pictureSize(width, height, ratio) {
+    const fitting = Math.max(Math.min(width / kWidth, height / kHeight), 1 / kWidth);
+    const whole = Math.floor(fitting);
+    if (whole >= 1 && whole >= kFillsMost * fitting) {
+      return { width: kWidth * whole, height: kHeight * whole };
+    }
+    const step = Number.isInteger(ratio) ? ratio : 1;
+    const across = Math.max(Math.floor(width / step), 1);
+    const down = Math.max(Math.floor(height / step), 1);
+    const fill = across * kHeight >= down * kWidth
+      ? { width: Math.floor(down * kWidth / kHeight), height: down }
+      : { width: across, height: Math.floor(across * kHeight / kWidth) };
+    return { width: Math.max(fill.width, 1) * step, height: Math.max(fill.height, 1) * step };
+  }
+
+  // Moves the picture by less than a pixel, so that its corner lies on a device pixel (on a CSS
+  // pixel too where a CSS pixel is a whole number of them): centring can leave it between two,
+  // and the browser would then spread each of its pixels over two.
+  function placeOnDevicePixels(ratio) {
+    stage.style.left = '0px';
+    stage.style.top = '0px';
+    const box = display.getBoundingClientRect();
+    const step = Number.isInteger(ratio) ? 1 : 1 / ratio;
+    const snap = (value) => Math.round(value / step) * step - value;
+    stage.style.left = snap(box.left) + 'px';
+    stage.style.top = snap(box.top) + 'px';
   }
 
   // The touch keys' size in CSS pixels: full, the least that a finger still hits, and the least
@@ -84,47 +121,44 @@ Module.korvelaLayout = function (image) {
     return { width, height: Math.max(height - place(false, key).below, 1) };
   }
 
-  // The picture at a whole number of device pixels per pixel is the game's canvas itself, each
-  // pixel a block. At any other size the display canvas shows it instead: the picture grown by
-  // the smallest whole number k that reaches the size, block for block, into k x 640 by k x 480
-  // device pixels, and brought to the size by the browser's smooth scaling, so that only the
-  // device pixel at a block's edge blends two pixels and every pixel is the same size. Below
-  // 1 x, k is 1: the picture shrunk smoothly, every row and column of it blended in.
-  const display = document.getElementById('display');
-  const displayContext = display.getContext('2d');
-  let shownMultiple = 0;  // k of the display canvas; 0 while the game's canvas shows itself
-  function showPicture(scale) {
-    const whole = scale >= 1 && Math.abs(scale - Math.round(scale)) < 1e-6;
-    const multiple = whole ? 0 : Math.max(1, Math.ceil(scale - 1e-6));
-    display.style.width = canvas.style.width;
-    display.style.height = canvas.style.height;
-    if (multiple === shownMultiple) return;
-    shownMultiple = multiple;
-    display.hidden = multiple === 0;
-    // A display canvas not shown keeps no pixels.
-    display.width = kWidth * multiple;
-    display.height = kHeight * multiple;
-    if (multiple === 0) return;
-    showRows(0, kHeight);
-  }
-  // The rows from `top` on, `count` of them, grown into the display canvas from the copy's own
-  // pixels: each pixel k times along its row, each row k times. (Drawn from the game's canvas
-  // with drawImage instead, the same rows cost the browser a third more processor time.)
-  const shownPixels = new Uint32Array(image.data.buffer);
-  function showRows(top, count) {
-    if (shownMultiple === 0) return;
-    const k = shownMultiple;
-    const width = kWidth * k;
-    const band = displayContext.createImageData(width, count * k);
-    const grown = new Uint32Array(band.data.buffer);
-    for (let row = 0; row < count; ++row) {
-      const from = (top + row) * kWidth;
-      const to = row * k * width;
-      for (let x = 0; x < kWidth; ++x) grown.fill(shownPixels[from + x], to + x * k, to + x * k + k);
-      for (let copy = 1; copy < k; ++copy) grown.copyWithin(to + copy * width, to, to + width);
+  // The display canvas is exactly as large as its box in device pixels, as the browser tells
+  // them where it can, so that the browser shows it as it is. The browser may round the box's
+  // edges otherwise than the layout: its word is taken where it differs from the size asked for
+  // by a pixel at most (a browser emulating another screen tells the box's size in CSS pixels
+  // instead). A new size blanks the canvas, and the host then puts the whole picture at that
+  // size: once the game has started (the host asks for the size itself when it starts, and its
+  // picture follows the size after the end too).
+  let asked = { width: kWidth, height: kHeight };
+  let observedBox = null;
+  if (window.ResizeObserver) {
+    try {
+      new ResizeObserver((entries) => {
+        const box = entries[entries.length - 1].devicePixelContentBoxSize;
+        observedBox = box && box[0] && { width: box[0].inlineSize, height: box[0].blockSize };
+        resizeDisplay(observedBox || asked);
+      }).observe(display, { box: 'device-pixel-content-box' });
+    } catch (error) {
+      // An engine that cannot tell the device pixels of a box: the size asked for.
     }
-    displayContext.putImageData(band, 0, top * k);
+  }
+  function resizeDisplay(box) {
+    const near = (a, b) => Math.abs(a - b) <= 1;
+    const { width, height } = near(box.width, asked.width) && near(box.height, asked.height)
+      ? box : asked;
+    if (display.width === width && display.height === height) return;
+    display.width = width;
+    display.height = height;
+    if (hosted()) Module['_korvela_display_size'](width, height);
   }
 
-  return { fit, showRows };
+  return {
+    fit,
+    // Rows from `top` on of `width` pixels (`rgba` their bytes) put on the display canvas.
+    display(rgba, width, top) {
+      displayContext.putImageData(new ImageData(rgba, width), 0, top);
+    },
+    displaySize() {
+      return display.width << 16 | display.height;
+    },
+  };
 };

@@ -7,13 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "hosting/pixel_conversion.h"
 #include "platform/web/dom_keys.h"
+#include "platform/web/page_display.h"
 
 // The page's side, in page.js: these only pass the call on to it.
-// Whole rows from row `top` on: `bytes` bytes of the canvas's pixels at `rgba`.
-EM_JS(void, korvela_page_present, (const uint8_t* rgba, int bytes, int top, double checkpoint),
-      { Module.korvelaPage.present(HEAPU8.subarray(rgba, rgba + bytes), top, checkpoint); });
 EM_ASYNC_JS(void, korvela_page_rest, (double ms), { await Module.korvelaPage.rest(ms); });
 EM_ASYNC_JS(int, korvela_page_ask, (const char* title, const char* text),
             { return await Module.korvelaPage.ask(UTF8ToString(title), UTF8ToString(text)); });
@@ -84,8 +81,7 @@ std::optional<PadControl> StandardButton(int button) {
 // that presents on a clock of its own. The page's timers end rests late; the rule's run-ups begin
 // as much earlier. The page has one thread, so the game's rests end for the repeats as well.
 WebHost::WebHost()
-    : PacedHost(Pacing::kPaced, CopySchedule::Timing::kOnAGrid, Trace(), nullptr, *this),
-      rgba_(kPixelCount) {
+    : PacedHost(Pacing::kPaced, CopySchedule::Timing::kOnAGrid, Trace(), nullptr, *this) {
   // The first copy falls due at once, so the page shows a picture at once.
   schedule().Publish(PageNow(), true);
 }
@@ -138,16 +134,8 @@ PaceTime WebHost::Now() { return PageNow(); }
 bool WebHost::HandOver(Picture& picture) {
   const RowSet rows = shown_.TakeChanges(picture);
   if (rows.Empty()) return false;
-  // Only the rows that changed go to the canvas, which keeps the rest.
-  rows.ForEachRun([&](int first, int last) {
-    const int at = first * kScreenWidth;
-    const int count = last - first + 1;
-    ConvertPixels(picture.pixels().data() + at, count * kScreenWidth, rgba_.data() + at,
-                  PixelOrder::kRgbaBytes);
-    korvela_page_present(reinterpret_cast<const uint8_t*>(rgba_.data() + at),
-                         count * kScreenWidth * static_cast<int>(sizeof rgba_[0]), first,
-                         static_cast<double>(checkpoints()));
-  });
+  // Only the rows that changed go to the canvases, which keep the rest.
+  PageDisplay::Get().Show(picture, rows, static_cast<double>(checkpoints()));
   trace().Line(PageMilliseconds(emscripten_get_now()), "copy " + std::to_string(checkpoints()));
   return true;
 }

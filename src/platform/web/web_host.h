@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "hosting/kept_place.h"
 #include "hosting/paced_host.h"
@@ -70,10 +69,8 @@ class WebHost : public PacedHost, private PacedLoop::Platform {
 
   // Browsers list four pads at most.
   std::array<std::optional<PadKeys>, 4> pads_;
-  // The rows in which a copy differs from the canvas.
+  // The rows in which a copy differs from the canvases.
   ShownPicture shown_;
-  // The picture as the canvas shows it, in the canvas's pixels.
-  std::vector<uint32_t> rgba_;
   PlaceCheck can_continue_ = nullptr;
   std::optional<int> kept_place_;
 };
