@@ -871,8 +871,9 @@ const checks = {
     // Once the service worker has the page's files, the page plays with no network.
     await game.waitFor(() => game.page.evaluate(() => navigator.serviceWorker.controller !== null),
                        'the service worker to take the page');
-    const named = /const kCache = '([^']+)'/.exec(fs.readFileSync(path.join(pageDir, 'sw.js'),
-                                                                  'utf8'))[1];
+    // The cache is named after the build and the worker's scope, here the site's root.
+    const named = /const kBuild = '([^']+)'/.exec(fs.readFileSync(path.join(pageDir, 'sw.js'),
+                                                                  'utf8'))[1] + ' /';
     const cached = await game.page.evaluate(async () => {
       const names = await caches.keys();
       const files = await Promise.all(names.map(async (name) => (await (await caches.open(name))
@@ -1077,6 +1078,47 @@ const checks = {
          'it played it');
   },
 
+  async copies_on_one_site(game) {
+    // Two copies of the page on one site, at /games/korvela/ and /zip/sub/, each visited once:
+    // each keeps a cache of its own that holds its own files, and each plays offline after both
+    // visits; so do two builds at the two paths, each its own build.
+    for (const [what, second] of [['one build twice', pageDir], ['two builds', variantDir]]) {
+      const site = path.join(game.workDir, 'site');
+      fs.rmSync(site, { recursive: true, force: true });
+      fs.cpSync(pageDir, path.join(site, 'games', 'korvela'), { recursive: true });
+      fs.cpSync(second, path.join(site, 'zip', 'sub'), { recursive: true });
+      const served = await startServer(site);
+      const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
+      try {
+        const { origin } = new URL(served.url);
+        const copies = [`${origin}/games/korvela/`, `${origin}/zip/sub/`];
+        for (const url of copies) {
+          const visited = await openVisit(context, url);
+          await waitToPlay(visited);
+          await settleWorker(visited.page);
+          await visited.page.close();
+        }
+        const kept = await keptCaches(context, copies[0]);
+        for (const scope of ['/games/korvela/', '/zip/sub/']) {
+          const own = kept.filter((cache) => cache.files.every((file) => file.startsWith(scope)));
+          if (own.length !== 1) fail(`${what}: the caches are ${JSON.stringify(kept)}`);
+        }
+        await context.setOffline(true);
+        const played = [];
+        for (const url of copies) {
+          const visited = await visit(context, url);
+          played.push(visited.version);
+        }
+        const want = second === pageDir ? 'old old' : 'old new';
+        if (played.join(' ') !== want) fail(`${what}: offline, the copies played ${played}`);
+      } finally {
+        await context.close();
+        served.stop();
+      }
+    }
+    note('each copy its own cache, and each plays offline after visits to both');
+  },
+
   async broken_cache_mended(game) {
     // A cache that holds a WebAssembly of another build, as an older service worker kept it: the
     // page forgets it, plays from the network, and keeps the whole build for offline again.
@@ -1187,6 +1229,17 @@ function refuseWrites(game, refused) {
       Storage.prototype.setItem = window.keptSetItem;
     }
   }, refused);
+}
+
+// The caches of the origin of `url` as a page there sees them: each name with the paths it holds.
+async function keptCaches(context, url) {
+  const page = await context.newPage();
+  await page.goto(url);
+  const kept = await page.evaluate(async () => Promise.all((await caches.keys()).map(
+      async (name) => ({ name, files: (await (await caches.open(name)).keys()).map(
+          (request) => new URL(request.url).pathname) }))));
+  await page.close();
+  return kept;
 }
 
 // A portal's page, `portal.html?game=ADDRESS`, with the game's page in a frame below its fold,

@@ -283,9 +283,13 @@ Module.korvelaPage = (function () {
     });
     return worker.state !== 'redundant';
   }
+  // Only this copy's caches: the worker names them `korvela-BUILD SCOPE` (see sw.js.in), and the
+  // scope is the page's folder. Other copies of the page on the site keep theirs.
   async function forgetKept() {
     if (self.caches) {
-      const names = (await caches.keys()).filter((name) => name.startsWith('korvela-'));
+      const scope = ' ' + new URL('.', location.href).pathname;
+      const names = (await caches.keys())
+                        .filter((name) => name.startsWith('korvela-') && name.endsWith(scope));
       await Promise.all(names.map((name) => caches.delete(name)));
     }
     const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
