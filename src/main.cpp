@@ -11,6 +11,7 @@
 #include "machine/drawing_host.h"
 #include "platform/posix/process_start.h"
 #include "platform/sdl/kept_file.h"
+#include "platform/sdl/picture_saver.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
@@ -32,7 +33,7 @@ int PrintText(const std::string& text) {
 // --no-save, which touches no file, or where there is no folder for it (said once).
 std::unique_ptr<korvela::PlaceFile> OpenPlaceFile(const korvela::Options& options,
                                                   std::optional<int>& kept) {
-  if (!options.keep_place) return nullptr;
+  if (!options.keep_files) return nullptr;
   std::string error;
   const std::string folder = korvela::GameDataFolder(error);
   if (folder.empty()) {
@@ -57,6 +58,10 @@ int RunProgram(const korvela::Options& options) {
   std::optional<int> kept;
   const std::unique_ptr<korvela::PlaceFile> place_file = OpenPlaceFile(options, kept);
   host.KeepPlacesIn(place_file.get(), kept);
+  // F12's pictures have a writer of their own, started here too; with --no-save a press only
+  // says that nothing is kept.
+  korvela::PictureSaver pictures(options.keep_files);
+  window.SavePicturesWith(&pictures);
   // The game starts before the window opens: it draws its first picture while the window and
   // its renderer are made, which takes the longest part of the start, and the window's first
   // present shows that picture. The game thread is gone before anything of the window is torn
@@ -90,6 +95,7 @@ int RunProgram(const korvela::Options& options) {
   game.join();
   // However the game ended, its last step is kept before the program goes.
   if (place_file) place_file->Finish();
+  pictures.Finish();
   return host.exit_status();
 }
 

@@ -158,18 +158,30 @@ TEST(OptionsTest, HelpListsEveryOptionOnStandardOutput) {
 }
 
 TEST(OptionsTest, NoSaveKeepsNoPlaceAndTheHelpSaysWhereThePlaceIsKept) {
-  EXPECT_TRUE(ParseCommandLine(Args({})).options.keep_place);
+  EXPECT_TRUE(ParseCommandLine(Args({})).options.keep_files);
   const CommandLine line = ParseCommandLine(Args({"--scale", "2", "--no-save", "--unpaced"}));
   ASSERT_EQ(line.action, CommandAction::kRun);
-  EXPECT_FALSE(line.options.keep_place);
+  EXPECT_FALSE(line.options.keep_files);
   EXPECT_EQ(line.options.scale, 2);
   EXPECT_EQ(ParseCommandLine(Args({"--no-save=1"})).text,
             "korvela: --no-save takes no value (try 'korvela --help')\n");
   const std::string help = HelpText();
-  for (const char* words : {"--no-save", "\"Continue a game\"", "korvela/place.txt",
-                            "$XDG_DATA_HOME", "~/.local/share", "%APPDATA%"}) {
+  for (const char* words :
+       {"--no-save", "\"Continue a game\"", "korvela/place.txt", "$XDG_DATA_HOME", "~/.local/share",
+        "%APPDATA%", "settings.txt", "F12 keeps no picture", "~/Pictures"}) {
     EXPECT_NE(help.find(words), std::string::npos) << words;
   }
+}
+
+TEST(OptionsTest, TheWindowsOptionsSayWhetherTheyWereGivenToWinOverWhatWasKept) {
+  const Options none = ParseCommandLine(Args({"--unpaced"})).options;
+  EXPECT_FALSE(none.fullscreen_given || none.scale_given || none.scaling_given);
+  const Options window = ParseCommandLine(Args({"--fullscreen", "--window"})).options;
+  EXPECT_TRUE(window.fullscreen_given);
+  EXPECT_FALSE(window.fullscreen);
+  const Options sharp = ParseCommandLine(Args({"--scaling=sharp"})).options;
+  EXPECT_TRUE(sharp.scaling_given);
+  EXPECT_FALSE(sharp.integer_scaling);
 }
 
 TEST(OptionsTest, VersionIsTheProjectVersion) {

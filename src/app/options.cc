@@ -72,15 +72,20 @@ std::string HelpText() {
          "                 only the edges of the pixels smoothed; 'integer' by whole\n"
          "                 multiples only, with black bars around it\n"
          "  --unpaced      run the game's passes back to back, keeping a core busy\n"
-         "  --no-save      neither read nor write the explorer's kept place, so that\n"
-         "                 \"Continue a game\" does nothing\n"
+         "  --no-save      read and write nothing: neither the explorer's kept place, so\n"
+         "                 that \"Continue a game\" does nothing, nor the window's kept\n"
+         "                 settings; F12 keeps no picture\n"
          "  -h, --help     print this help and exit\n"
          "  --version      print the version and exit\n"
          "\n"
          "Of --fullscreen and --window, the one given last wins.\n"
          "\"Continue a game\" goes back to where the explorer last stood; with nothing kept\n"
          "it does nothing. The place is kept in korvela/place.txt in $XDG_DATA_HOME\n"
-         "(~/.local/share without it), or in %APPDATA% on Windows.\n"
+         "(~/.local/share without it), or in %APPDATA% on Windows, and beside it, in\n"
+         "settings.txt, the window as it was left: fullscreen or not, its size and place,\n"
+         "the scaling. The options above win over those for the run.\n"
+         "F12 keeps the picture shown as a PNG in Korvela/ in the pictures folder\n"
+         "(XDG_PICTURES_DIR, else ~/Pictures; on Windows the Pictures folder).\n"
          "Exit status: 0 when the game ends in order or its window is closed, 9 when the\n"
          "error report is answered No, 1 when the window cannot be opened, 2 for a command\n"
          "line the game does not understand.\n";
@@ -90,14 +95,13 @@ namespace {
 
 // A flag that sets an option; whether `name` is one.
 bool SetFlag(std::string_view name, Options& options) {
-  if (name == "--fullscreen") {
-    options.fullscreen = true;
-  } else if (name == "--window") {
-    options.fullscreen = false;
+  if (name == "--fullscreen" || name == "--window") {
+    options.fullscreen = name == "--fullscreen";
+    options.fullscreen_given = true;
   } else if (name == "--unpaced") {
     options.paced = false;
   } else if (name == "--no-save") {
-    options.keep_place = false;
+    options.keep_files = false;
   } else {
     return false;
   }
@@ -129,6 +133,7 @@ std::string ReadValuedOption(std::string_view name, std::optional<std::string_vi
     return "--scaling takes 'sharp' or 'integer', not " + Quoted(*value);
   }
   options.integer_scaling = *value == "integer";
+  options.scaling_given = true;
   return {};
 }
 

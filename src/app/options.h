@@ -16,8 +16,11 @@ constexpr int kUsageStatus = 2;
 
 // How the program starts.
 struct Options {
-  // --fullscreen and --window: of the two, the one given last wins.
+  // --fullscreen and --window: of the two, the one given last wins. Either of them wins over the
+  // window's kept settings for the run, as --scale and --scaling do: the `_given` flags say which
+  // were given.
   bool fullscreen = false;
+  bool fullscreen_given = false;
   // --scale N: the window opens at scale x 640 by scale x 480.
   int scale = 1;
   // Whether --scale was given: without it, a display that Windows scales opens the window at
@@ -26,11 +29,12 @@ struct Options {
   // --scaling integer: the picture grows by whole multiples only, with black bars around it;
   // --scaling sharp, the default, fills the window's 4:3.
   bool integer_scaling = false;
+  bool scaling_given = false;
   // --unpaced clears it: the game's passes then run back to back.
   bool paced = true;
-  // --no-save clears it: the explorer's place is then neither read nor written, and no file or
-  // folder is touched.
-  bool keep_place = true;
+  // --no-save clears it: then nothing is read or written, neither the explorer's place nor the
+  // window's settings, F12 keeps no picture, and no file or folder is touched.
+  bool keep_files = true;
 };
 
 enum class CommandAction {

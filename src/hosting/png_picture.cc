@@ -1,4 +1,4 @@
-// The PNG writer: the palette indices turned into RGB rows and encoded by stb_image_write.
+// The PNG writer: the pixels turned into RGB rows and encoded by stb_image_write.
 #include "hosting/png_picture.h"
 
 #include <vector>
@@ -20,22 +20,25 @@
 namespace korvela {
 namespace {
 
+constexpr int kChannels = 3;
+
 void Append(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                              static_cast<size_t>(size));
 }
 
-}  // namespace
-
-std::string EncodePng(int width, int height, const uint8_t* indices) {
-  if (width <= 0 || height <= 0 || indices == nullptr) return {};
-  constexpr int kChannels = 3;
-  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * kChannels);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    const Rgb colour = RgbOf(indices[i]);
-    rgb[i * kChannels] = colour.red;
-    rgb[i * kChannels + 1] = colour.green;
-    rgb[i * kChannels + 2] = colour.blue;
+// The picture whose pixel i is colour_of(i), as 0xRRGGBB in its low 24 bits, into the PNG's
+// bytes.
+template <typename ColourOf>
+std::string Encode(int width, int height, ColourOf colour_of) {
+  if (width <= 0 || height <= 0) return {};
+  const size_t count = static_cast<size_t>(width) * height;
+  std::vector<uint8_t> rgb(count * kChannels);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t colour = colour_of(i);
+    rgb[i * kChannels] = static_cast<uint8_t>(colour >> 16);
+    rgb[i * kChannels + 1] = static_cast<uint8_t>(colour >> 8);
+    rgb[i * kChannels + 2] = static_cast<uint8_t>(colour);
   }
   std::string png;
   if (stbi_write_png_to_func(Append, &png, width, height, kChannels, rgb.data(),
@@ -43,6 +46,18 @@ std::string EncodePng(int width, int height, const uint8_t* indices) {
     return {};
   }
   return png;
+}
+
+}  // namespace
+
+std::string EncodePng(int width, int height, const uint8_t* indices) {
+  if (indices == nullptr) return {};
+  return Encode(width, height, [indices](size_t i) { return kPalette[indices[i] & 15]; });
+}
+
+std::string EncodeArgbPng(int width, int height, const uint32_t* argb) {
+  if (argb == nullptr) return {};
+  return Encode(width, height, [argb](size_t i) { return argb[i]; });
 }
 
 }  // namespace korvela

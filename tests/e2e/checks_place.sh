@@ -138,12 +138,7 @@ check_place_folder_is_a_file() {
   : >"$XDG_DATA_HOME"
   start_game
   start_exploring
-  walk Right
-  expect_picture stepped "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
-  close_window
-  wait_for_end 1000
-  expect_status 0
-  expect_one_line_and_plays_on
+  step_then_close_with_one_line
   # With neither XDG_DATA_HOME nor HOME there is no folder to name at all.
   unset XDG_DATA_HOME HOME
   step_with_one_line
@@ -154,6 +149,17 @@ step_with_one_line() {
   start_game
   start_exploring
   walk Right
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  expect_one_line_and_plays_on
+}
+
+# In exploration: a step east that the window shows as the headless game does, then the window
+# closed, ending with status 0 and one line on standard error.
+step_then_close_with_one_line() {
+  walk Right
+  expect_picture stepped "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
   close_window
   wait_for_end 1000
   expect_status 0

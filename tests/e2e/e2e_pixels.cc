@@ -1,8 +1,8 @@
 // The end-to-end suite's picture check: the most common value of each pixel over several
 // screenshots, compared with the picture the headless game made.
 //
-//   e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N | --shrink N] [--diff OUT.ppm]
-//              SHOT.ppm...
+//   e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N | --shrink N] [--cells N]
+//              [--diff OUT.ppm] SHOT.ppm...
 //
 // Masks (inclusive, in the expected picture's pixels) leave out what the screenshots cannot
 // agree on, such as the readouts that change during every pass. With --scale N the screenshots
@@ -10,18 +10,28 @@
 // --shrink N they are N times smaller, and each pixel must lie, channel by channel, within the
 // colours of its expected N x N block: a shrink may take one pixel of the block or blend them, but
 // a part of the picture shown at full size lies outside.
-// Prints the number of differing pixels and exits 0 only when there are none.
+// With --cells N the shots are one picture from the middle of a map pass, which redraws the view
+// without pause: there the cell being drawn may be part drawn, and each cell's one-pixel edge,
+// which its neighbours draw too, shows whichever of them came last. Differing pixels on the
+// edges (every 40th row and column, with the view at its start) are allowed, and the others must
+// lie within at most N cells.
+// Prints the number of differing pixels and exits 0 only when there are none (or, with --cells,
+// only where they are allowed).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The side of a cell of the map view, in pixels.
+constexpr int kCellSize = 40;
 
 struct Image {
   int width = 0;
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
   std::string diff_path;
   int scale = 1;
   int shrink = 1;
+  int cells_allowed = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--mask" && i + 1 < argc) {
@@ -165,6 +176,8 @@ int main(int argc, char** argv) {
       scale = std::atoi(argv[++i]);
     } else if (arg == "--shrink" && i + 1 < argc) {
       shrink = std::atoi(argv[++i]);
+    } else if (arg == "--cells" && i + 1 < argc) {
+      cells_allowed = std::atoi(argv[++i]);
     } else if (arg == "--diff" && i + 1 < argc) {
       diff_path = argv[++i];
     } else if (expected_path.empty()) {
@@ -177,7 +190,7 @@ int main(int argc, char** argv) {
       (scale > 1 && shrink > 1)) {
     std::fprintf(stderr,
                  "usage: e2e_pixels EXPECTED.ppm [--mask X0,Y0,X1,Y1]... [--scale N | --shrink N] "
-                 "[--diff OUT.ppm] SHOT.ppm...\n");
+                 "[--cells N] [--diff OUT.ppm] SHOT.ppm...\n");
     return 2;
   }
 
@@ -206,6 +219,8 @@ int main(int argc, char** argv) {
 
   Image diff = expected;
   long differing = 0;
+  long on_edges = 0;
+  std::set<int> cells;
   int reported = 0;
   for (int y = 0; y < expected.height; ++y) {
     for (int x = 0; x < expected.width; ++x) {
@@ -229,6 +244,13 @@ int main(int argc, char** argv) {
       diff.rgb[static_cast<size_t>(y) * expected.width + x] = same ? 0x000000 : 0xFFFFFF;
       if (same) continue;
       ++differing;
+      if (cells_allowed >= 0) {
+        if (x % kCellSize == 0 || y % kCellSize == 0) {
+          ++on_edges;
+          continue;
+        }
+        cells.insert((y / kCellSize) * (expected.width / kCellSize + 1) + x / kCellSize);
+      }
       if (reported++ < 5) {
         std::printf("differs at (%d, %d): expected %06X, shown %06X\n", x, y, want, got);
       }
@@ -236,5 +258,7 @@ int main(int argc, char** argv) {
   }
   if (!diff_path.empty()) WritePpm(diff_path, diff);
   std::printf("%ld differing pixels over %zu screenshots\n", differing, shots.size());
-  return differing == 0 ? 0 : 1;
+  if (cells_allowed < 0) return differing == 0 ? 0 : 1;
+  std::printf("%ld of them on the cells' edges, the others in %zu cells\n", on_edges, cells.size());
+  return cells.size() <= static_cast<size_t>(cells_allowed) ? 0 : 1;
 }

@@ -187,7 +187,7 @@ focus_game() { xdotool windowfocus --sync "$game_window"; }
 check_key_names() {
   local key
   for key in "$@"; do
-    [[ $key =~ ^(Up|Down|Left|Right|Return|Escape|space|shift|[a-z0-9]|shift\+[a-z]|alt\+Return)$ ]] ||
+    [[ $key =~ ^(Up|Down|Left|Right|Return|Escape|space|shift|F12|[a-z0-9]|shift\+[a-z]|alt\+Return)$ ]] ||
       fail "the suite types no key called '$key'"
   done
 }

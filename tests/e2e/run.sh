@@ -17,6 +17,8 @@ source "$here/checks_options.sh"
 source "$here/checks_outside.sh"
 # shellcheck source=checks_place.sh
 source "$here/checks_place.sh"
+# shellcheck source=checks_pictures.sh
+source "$here/checks_pictures.sh"
 
 check=${1:?which check}
 declare -F "check_$check" >/dev/null || fail "no check called $check"

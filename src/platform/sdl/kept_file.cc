@@ -22,8 +22,6 @@ namespace {
 
 // While new texts keep coming, the file is written (or tried) at most this often.
 constexpr auto kWriteInterval = std::chrono::seconds(1);
-// At the end, the longest the program waits for the last write.
-constexpr auto kFinishLimit = std::chrono::seconds(3);
 
 }  // namespace
 
@@ -141,19 +139,7 @@ void KeptFile::Keep(std::string text) {
   shared_->changed.notify_all();
 }
 
-void KeptFile::Finish() {
-  if (!writer_.joinable()) return;
-  std::unique_lock lock(shared_->mutex);
-  shared_->finishing = true;
-  shared_->changed.notify_all();
-  const bool done = shared_->changed.wait_for(lock, kFinishLimit, [&] { return shared_->done; });
-  lock.unlock();
-  if (done) {
-    writer_.join();
-  } else {
-    writer_.detach();
-  }
-}
+void KeptFile::Finish() { FinishWriter(writer_, *shared_); }
 
 PlaceFile::PlaceFile(std::string folder)
     : file_(std::move(folder), kFileName, "the explorer's place") {}

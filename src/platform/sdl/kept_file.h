@@ -3,7 +3,9 @@
 // the explorer's place, place.txt, read once at the start (PlaceFile).
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +20,28 @@ namespace korvela {
 // "%APPDATA%\korvela\" on Windows. Empty when there is none, and `error` says why (printable, as
 // outside text is). Nothing is made: the writers make the folder when they first write.
 std::string GameDataFolder(std::string& error);
+
+// At the end, the longest the program waits for a writer's last writes.
+inline constexpr auto kWriterFinishLimit = std::chrono::seconds(3);
+
+// Ends a writer's thread at the program's end: tells it to finish, waits for it to say it is done
+// (its `done`) and joins it; a writer still held up by a disk that does not answer within
+// kWriterFinishLimit is left to it. For any writer whose shared state has a `mutex`, a `changed`
+// condition variable and the flags `finishing` and `done`.
+template <typename Shared>
+void FinishWriter(std::thread& writer, Shared& shared) {
+  if (!writer.joinable()) return;
+  std::unique_lock lock(shared.mutex);
+  shared.finishing = true;
+  shared.changed.notify_all();
+  const bool done = shared.changed.wait_for(lock, kWriterFinishLimit, [&] { return shared.done; });
+  lock.unlock();
+  if (done) {
+    writer.join();
+  } else {
+    writer.detach();
+  }
+}
 
 class KeptFile {
  public:

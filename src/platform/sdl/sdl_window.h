@@ -13,6 +13,7 @@
 #include "hosting/picture_fit.h"
 #include "hosting/trace.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/picture_saver.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/window_present.h"
 #include "platform/sdl/window_size.h"
@@ -37,6 +38,8 @@ class SdlWindow {
   void SetIcon(const uint8_t* indices, int size);
   // The window's trace, which its host writes to as well.
   const Trace& trace() const { return trace_; }
+  // Before Run: F12 hands the picture shown to `saver`. Without one, F12 does nothing.
+  void SavePicturesWith(PictureSaver* saver) { pictures_ = saver; }
 
   // Whether a signal asked the program to end (SIGINT, SIGTERM, SIGHUP): read by the window on
   // every turn of its loop. Safe to call on any thread.
@@ -86,6 +89,8 @@ class SdlWindow {
   WindowSize size_;
   // Its gamepads press keys as the keyboard does.
   Gamepads gamepads_{trace_};
+  // Where F12 sends the picture shown.
+  PictureSaver* pictures_ = nullptr;
   // The next copy, on the steady clock, and whether a copy could be seen.
   PaceTime next_copy_{0};
   bool visible_ = true;

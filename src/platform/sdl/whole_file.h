@@ -32,6 +32,12 @@ void RemoveLeftovers(const std::string& folder, const std::string& name);
 inline constexpr std::string_view kTemporaryEnd = ".tmp";
 bool IsTemporaryName(std::string_view entry, std::string_view name);
 
+// Writes `bytes` as a new file at `path`, made exclusively: where anything of that name stands (a
+// file, a link, a folder), nothing is written and the answer is kTaken. A write that fails leaves
+// no file behind, and `error` says why.
+enum class NewFileResult { kWritten, kTaken, kFailed };
+NewFileResult WriteNewFile(const std::string& path, const std::string& bytes, std::string& error);
+
 // What the writers of both systems share: making the folder with its parents, on top of the two
 // calls each system gives.
 namespace whole_file_internal {
@@ -41,6 +47,10 @@ int MakeOneFolder(const std::string& path);
 bool IsFolder(const std::string& path);
 // Whether `c` separates folders in a path.
 bool IsSeparator(char c);
+#ifdef _WIN32
+// A path of Windows' own calls, UTF-16, in the UTF-8 that the rest of the program takes.
+std::string Narrow(const wchar_t* wide);
+#endif
 }  // namespace whole_file_internal
 
 // Makes `folder` and every missing parent, as `mkdir -p` does; false with `error` saying why,

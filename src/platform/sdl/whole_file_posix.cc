@@ -175,6 +175,23 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
   return true;
 }
 
+NewFileResult WriteNewFile(const std::string& path, const std::string& bytes, std::string& error) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return NewFileResult::kTaken;
+    error = std::strerror(errno);
+    return NewFileResult::kFailed;
+  }
+  const bool written = WriteAll(fd, bytes);
+  const int write_errno = errno;
+  if (close(fd) != 0 || !written) {
+    error = std::strerror(written ? errno : write_errno);
+    unlink(path.c_str());
+    return NewFileResult::kFailed;
+  }
+  return NewFileResult::kWritten;
+}
+
 void RemoveLeftovers(const std::string& folder, const std::string& name) {
   DIR* listing = opendir(folder.c_str());
   if (listing == nullptr) return;

@@ -33,15 +33,6 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-std::string Narrow(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return std::string();
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
-  utf8.resize(static_cast<size_t>(length - 1));
-  return utf8;
-}
-
 ULONGLONG Ticks(const FILETIME& time) {
   return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
@@ -93,6 +84,14 @@ bool IsFolder(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+std::string Narrow(const wchar_t* wide) {
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string utf8(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.resize(static_cast<size_t>(length - 1));
+  return utf8;
+}
 }  // namespace whole_file_internal
 
 ReadResult ReadAtMost(const std::string& path, size_t most, std::string& text, std::string& error) {
@@ -151,6 +150,26 @@ bool WriteWhole(const std::string& folder, const std::string& name, const std::s
   return true;
 }
 
+NewFileResult WriteNewFile(const std::string& path, const std::string& bytes, std::string& error) {
+  const std::wstring wide = Wide(path);
+  const int fd =
+      _wopen(wide.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    if (errno == EEXIST) return NewFileResult::kTaken;
+    error = std::strerror(errno);
+    return NewFileResult::kFailed;
+  }
+  const bool written = _write(fd, bytes.data(), static_cast<unsigned>(bytes.size())) ==
+                       static_cast<int>(bytes.size());
+  const int write_errno = errno;
+  if (_close(fd) != 0 || !written) {
+    error = std::strerror(written ? errno : write_errno);
+    _wunlink(wide.c_str());
+    return NewFileResult::kFailed;
+  }
+  return NewFileResult::kWritten;
+}
+
 void RemoveLeftovers(const std::string& folder, const std::string& name) {
   WIN32_FIND_DATAW found;
   const HANDLE listing = FindFirstFileW(Wide(folder + name + ".*").c_str(), &found);
@@ -163,7 +182,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
       continue;
     }
-    const std::string entry = Narrow(found.cFileName);
+    const std::string entry = whole_file_internal::Narrow(found.cFileName);
     if (!IsTemporaryName(entry, name) || Ticks(found.ftLastWriteTime) + kLeftoverAge > now) {
       continue;
     }

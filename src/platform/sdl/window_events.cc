@@ -104,6 +104,14 @@ void SdlWindow::HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host) {
     return;
   }
   const SDL_Keycode keycode = event.keysym.sym;
+  if (keycode == SDLK_F12) {
+    // The window's own key too: a picture of what the window shows at this moment, written by
+    // the saver's thread. A held F12 saves once, as the system's repeats are no presses.
+    host.input().OtherKeyDown(time);
+    if (pictures_ != nullptr) pictures_->Save(pixels_);
+    trace_.Line(time, "picture asked");
+    return;
+  }
   if (IsEnter(keycode) && (event.keysym.mod & KMOD_ALT) != 0) {
     // The window's own key: it never reaches the game. A switch keeps the window's thread until
     // the window manager answers (without one, a tenth of a second): presses that came meanwhile
