@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_host.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sdl/settings_file.h"
 #include "platform/windows/windows_console.h"
 #include "view/castle_icon.h"
 
@@ -29,23 +30,40 @@ int PrintText(const std::string& text) {
   return 0;
 }
 
-// The file that keeps the explorer's place, with the place the last run kept; none with
-// --no-save, which touches no file, or where there is no folder for it (said once).
-std::unique_ptr<korvela::PlaceFile> OpenPlaceFile(const korvela::Options& options,
-                                                  std::optional<int>& kept) {
-  if (!options.keep_files) return nullptr;
+// The files that keep the explorer's place and the window's settings, in the one data folder;
+// none with --no-save, which touches no file, or where there is no folder for them (said once).
+struct KeptFiles {
+  std::unique_ptr<korvela::PlaceFile> place;
+  std::unique_ptr<korvela::SettingsFile> settings;
+};
+
+KeptFiles OpenKeptFiles(const korvela::Options& options) {
+  if (!options.keep_files) return {};
   std::string error;
   const std::string folder = korvela::GameDataFolder(error);
   if (folder.empty()) {
     std::fprintf(stderr,
-                 "korvela: no folder to keep the explorer's place in: %s; the game plays on "
-                 "without keeping it\n",
+                 "korvela: no folder to keep the explorer's place and the window's settings in: "
+                 "%s; the game plays on without keeping them\n",
                  error.c_str());
-    return nullptr;
+    return {};
   }
-  auto file = std::make_unique<korvela::PlaceFile>(folder);
-  kept = file->Read(korvela::CanContinueAt);
-  return file;
+  return {std::make_unique<korvela::PlaceFile>(folder),
+          std::make_unique<korvela::SettingsFile>(folder)};
+}
+
+// How the window opens: as the command line asks, and else as the last run left it.
+korvela::WindowStart StartOf(const korvela::Options& options, const korvela::WindowSettings& kept) {
+  const korvela::Scaling asked =
+      options.integer_scaling ? korvela::Scaling::kInteger : korvela::Scaling::kSharp;
+  return {.scale = options.scale,
+          .scale_given = options.scale_given,
+          .scaling = options.scaling_given ? asked : kept.scaling.value_or(asked),
+          .fullscreen = options.fullscreen_given ? options.fullscreen
+                                                 : kept.fullscreen.value_or(options.fullscreen),
+          .largest_scale = korvela::kMaxScale,
+          .kept_size = kept.size,
+          .kept_position = kept.position};
 }
 
 int RunProgram(const korvela::Options& options) {
@@ -54,10 +72,13 @@ int RunProgram(const korvela::Options& options) {
   // its passes run back to back, as the benchmarks of the passes measure them.
   korvela::SdlHost host(options.paced ? korvela::Pacing::kPaced : korvela::Pacing::kUnpaced,
                         window.trace());
-  // Its writer starts here, before the window's thread lets the ending signals in.
-  std::optional<int> kept;
-  const std::unique_ptr<korvela::PlaceFile> place_file = OpenPlaceFile(options, kept);
-  host.KeepPlacesIn(place_file.get(), kept);
+  // Their writers start here, before the window's thread lets the ending signals in.
+  const KeptFiles files = OpenKeptFiles(options);
+  host.KeepPlacesIn(files.place.get(),
+                    files.place ? files.place->Read(korvela::CanContinueAt) : std::nullopt);
+  const korvela::WindowSettings kept =
+      files.settings ? files.settings->Read() : korvela::WindowSettings{};
+  window.KeepSettingsIn(files.settings.get());
   // F12's pictures have a writer of their own, started here too; with --no-save a press only
   // says that nothing is kept.
   korvela::PictureSaver pictures(options.keep_files);
@@ -70,17 +91,16 @@ int RunProgram(const korvela::Options& options) {
     host.RunGameThread([](korvela::Host& game_host) { return korvela::RunGame(game_host); });
   });
   std::string error;
-  if (!window.Open({.scale = options.scale,
-                    .scale_given = options.scale_given,
-                    .scaling = options.integer_scaling ? korvela::Scaling::kInteger
-                                                       : korvela::Scaling::kSharp,
-                    .fullscreen = options.fullscreen,
-                    .largest_scale = korvela::kMaxScale},
-                   error)) {
+  if (!window.Open(StartOf(options, kept), error)) {
     std::fprintf(stderr, "korvela: cannot open the window: %s\n", error.c_str());
     host.RequestClose();
     game.join();
     return kNoWindowStatus;
+  }
+  if (files.settings) {
+    files.settings->Opened(window.settings(), {.fullscreen = options.fullscreen_given,
+                                               .size = options.scale_given,
+                                               .scaling = options.scaling_given});
   }
   korvela::DrawingOnlyHost icon_host;
   const korvela::IconPixels icon = korvela::CastleIcon(icon_host);
@@ -93,8 +113,13 @@ int RunProgram(const korvela::Options& options) {
   korvela::TakeEndingSignalsOnThisThread();
   window.Run(host, korvela::EndingSignalCame);
   game.join();
-  // However the game ended, its last step is kept before the program goes.
-  if (place_file) place_file->Finish();
+  // However the game ended, its last step and the window as the player left it are kept before
+  // the program goes.
+  if (files.place) files.place->Finish();
+  if (files.settings) {
+    files.settings->Keep(window.settings());
+    files.settings->Finish();
+  }
   pictures.Finish();
   return host.exit_status();
 }

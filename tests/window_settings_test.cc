@@ -101,6 +101,53 @@ TEST(WindowSettingsTest, EachLineIsTakenOrNamedAndAFileOfNoSettingsGivesNone) {
   }
 }
 
+TEST(WindowSettingsTest, WhatTheCommandLineGaveForTheRunIsNotKeptUnlessThePlayerChangedIt) {
+  const WindowSettings kept{.fullscreen = true,
+                            .size = ScreenSize{1000, 750},
+                            .position = ScreenPoint{100, 60},
+                            .scaling = Scaling::kSharp};
+  // Started with --fullscreen --scale 2 --scaling integer.
+  const WindowSettings opened{.fullscreen = true,
+                              .size = ScreenSize{1280, 960},
+                              .position = ScreenPoint{100, 60},
+                              .scaling = Scaling::kInteger};
+  const SettingsGiven all{.fullscreen = true, .size = true, .scaling = true};
+  struct Case {
+    const char* what;
+    WindowSettings now;
+    SettingsGiven given;
+    WindowSettings left;
+  };
+  WindowSettings moved = opened;
+  moved.position = ScreenPoint{300, 200};
+  WindowSettings resized = opened;
+  resized.size = ScreenSize{900, 700};
+  WindowSettings switched = opened;
+  switched.fullscreen = false;
+  const std::vector<Case> cases = {
+      {"left as it opened",
+       opened,
+       all,
+       {true, ScreenSize{1000, 750}, ScreenPoint{100, 60}, Scaling::kSharp}},
+      {"moved", moved, all, {true, ScreenSize{1000, 750}, ScreenPoint{300, 200}, Scaling::kSharp}},
+      {"resized",
+       resized,
+       all,
+       {true, ScreenSize{900, 700}, ScreenPoint{100, 60}, Scaling::kSharp}},
+      {"switched by Alt+Enter",
+       switched,
+       all,
+       {false, ScreenSize{1000, 750}, ScreenPoint{100, 60}, Scaling::kSharp}},
+      // With nothing given, the run's window is what is kept, whatever it was before.
+      {"nothing given", opened, {}, opened},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SettingsToKeep(kept, opened, c.now, c.given), c.left) << c.what;
+  }
+  // Given with nothing kept before: the setting is left unset, and the next run has its default.
+  EXPECT_EQ(SettingsToKeep({}, opened, opened, all), (WindowSettings{.position = opened.position}));
+}
+
 TEST(WindowBoundsTest, AKeptWindowIsBroughtOntoTheDisplaysThereAre) {
   // A laptop's screen with a panel of 32 pixels at the top, and beside it on the right a larger
   // display whose top stands 200 pixels lower.

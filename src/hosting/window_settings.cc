@@ -91,6 +91,16 @@ bool ReadLine(std::string_view line, WindowSettings& settings) {
 
 }  // namespace
 
+WindowSettings SettingsToKeep(const WindowSettings& kept, const WindowSettings& opened,
+                              const WindowSettings& now, SettingsGiven given) {
+  WindowSettings left = now;
+  if (given.fullscreen && now.fullscreen == opened.fullscreen) left.fullscreen = kept.fullscreen;
+  if (given.size && now.size == opened.size) left.size = kept.size;
+  // The scaling is the command line's alone: nothing in the game changes it.
+  if (given.scaling) left.scaling = kept.scaling;
+  return left;
+}
+
 std::string WindowSettingsText(const WindowSettings& settings) {
   std::string text = std::string(kVersionLine) + "\n";
   if (settings.fullscreen) text += *settings.fullscreen ? "window fullscreen\n" : "window window\n";

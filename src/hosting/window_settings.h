@@ -46,6 +46,19 @@ struct WindowSettings {
   bool operator==(const WindowSettings&) const = default;
 };
 
+// The settings the command line gave for one run (--fullscreen or --window, --scale, --scaling).
+struct SettingsGiven {
+  bool fullscreen = false;
+  bool size = false;
+  bool scaling = false;
+};
+
+// What to keep of a run: the window as it is `now`; but a setting that the command line gave for
+// the run alone, and that the player has not changed since the window `opened`, keeps what was
+// `kept` before the run.
+WindowSettings SettingsToKeep(const WindowSettings& kept, const WindowSettings& opened,
+                              const WindowSettings& now, SettingsGiven given);
+
 // The text that keeps the settings; the unset ones have no line.
 std::string WindowSettingsText(const WindowSettings& settings);
 

@@ -122,7 +122,7 @@ check_picture_folders() {
   start_game
   start_exploring
   type_keys 0 F12
-  step_then_close_with_one_line
+  step_then_close 1
   [[ ! -s $work/stdout ]] || fail "standard output says: $(cat "$work/stdout")"
 
   rm -rf "$HOME/.config" "$HOME/Bilder"
@@ -132,6 +132,6 @@ check_picture_folders() {
   close_window
   wait_for_end 1000
   expect_status 0
-  expect_one_line_and_plays_on
+  expect_lines_and_plays_on
   [[ ! -e $HOME/Pictures ]] || fail "with --no-save F12 made $(find "$HOME/Pictures")"
 }

@@ -130,15 +130,19 @@ check_damaged_place() {
   expect_kept 1799
 }
 
-# XDG_DATA_HOME naming a plain file: no folder can be made there. One line says so, the game
-# plays, and ends with status 0; the same with no HOME either.
+# XDG_DATA_HOME naming a plain file: no folder can be made there. One line for each file says so
+# (the place and the window's settings), the game plays, and ends with status 0; with no HOME
+# either, one line for both.
 check_place_folder_is_a_file() {
   start_x
   export XDG_DATA_HOME=$work/not-a-folder
   : >"$XDG_DATA_HOME"
   start_game
   start_exploring
-  step_then_close_with_one_line
+  # One line for each file that cannot be kept: the place and the window's settings.
+  step_then_close 2
+  grep -v '^trace:' "$trace" | grep -q place.txt || fail "no line names place.txt"
+  grep -v '^trace:' "$trace" | grep -q settings.txt || fail "no line names settings.txt"
   # With neither XDG_DATA_HOME nor HOME there is no folder to name at all.
   unset XDG_DATA_HOME HOME
   step_with_one_line
@@ -152,26 +156,27 @@ step_with_one_line() {
   close_window
   wait_for_end 1000
   expect_status 0
-  expect_one_line_and_plays_on
+  expect_lines_and_plays_on
 }
 
-# In exploration: a step east that the window shows as the headless game does, then the window
-# closed, ending with status 0 and one line on standard error.
-step_then_close_with_one_line() {
+# step_then_close LINES: in exploration, a step east that the window shows as the headless game
+# does, then the window closed, ending with status 0 and LINES lines on standard error.
+step_then_close() {
   walk Right
   expect_picture stepped "$exploring_tokens polls:1 $(paced Right)" "${readout_masks[@]}"
   close_window
   wait_for_end 1000
   expect_status 0
-  expect_one_line_and_plays_on
+  expect_lines_and_plays_on "$1"
 }
 
-# The run's standard error holds one line besides the trace.
-expect_one_line_and_plays_on() {
+# expect_lines_and_plays_on [COUNT]: the run's standard error holds COUNT lines (default 1)
+# besides the trace.
+expect_lines_and_plays_on() {
   local lines
   lines=$(grep -cv '^trace:' "$trace")
-  [[ $lines == 1 ]] || fail "$lines lines on standard error: $(grep -v '^trace:' "$trace")"
-  note "one line: $(grep -v '^trace:' "$trace")"
+  [[ $lines == "${1:-1}" ]] || fail "$lines lines on standard error: $(grep -v '^trace:' "$trace")"
+  note "$lines line(s): $(grep -v '^trace:' "$trace" | paste -sd '|')"
 }
 
 # --no-save: a fresh folder stays empty after a walk; a kept place is not gone back to, and the

@@ -19,6 +19,8 @@ source "$here/checks_outside.sh"
 source "$here/checks_place.sh"
 # shellcheck source=checks_pictures.sh
 source "$here/checks_pictures.sh"
+# shellcheck source=checks_settings.sh
+source "$here/checks_settings.sh"
 
 check=${1:?which check}
 declare -F "check_$check" >/dev/null || fail "no check called $check"

@@ -35,18 +35,18 @@ SdlWindow::~SdlWindow() {
 bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   // Textures sample their nearest pixel unless the present asks for blending.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-  const SDL_Point size = WindowSize::StartSize(start);
+  const SDL_Rect bounds = WindowSize::StartBounds(start);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
   // Fullscreen from the start; the window's own size is the one Alt+Enter returns to.
   if (start.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // Hidden until the renderer is made: making it may replace the window with another one.
-  window_ = SDL_CreateWindow("Untitled", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                             size.y, flags);
+  window_ = SDL_CreateWindow("Untitled", bounds.x, bounds.y, bounds.w, bounds.h, flags);
   if (window_ == nullptr) {
     error = SdlError();
     return false;
   }
   size_.FindLargest(start.largest_scale);
+  size_.Opened(bounds, start);
 
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -71,8 +71,8 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   SDL_ShowWindow(window_);
   // Nothing is presented yet: the window's first present is the game's first copy (see Run).
   if (trace_.enabled()) {
-    trace_.Line(SDL_GetTicks64(), "window " + std::to_string(size.x) + " x " +
-                                      std::to_string(size.y) +
+    trace_.Line(SDL_GetTicks64(), "window " + std::to_string(bounds.w) + " x " +
+                                      std::to_string(bounds.h) +
                                       (start.fullscreen ? ", fullscreen" : ""));
   }
   return true;

@@ -15,6 +15,7 @@
 #include "platform/sdl/gamepad.h"
 #include "platform/sdl/picture_saver.h"
 #include "platform/sdl/sdl_host.h"
+#include "platform/sdl/settings_file.h"
 #include "platform/sdl/window_present.h"
 #include "platform/sdl/window_size.h"
 
@@ -40,6 +41,11 @@ class SdlWindow {
   const Trace& trace() const { return trace_; }
   // Before Run: F12 hands the picture shown to `saver`. Without one, F12 does nothing.
   void SavePicturesWith(PictureSaver* saver) { pictures_ = saver; }
+  // Before Run: every change of the window's size, place or mode is kept in `file`.
+  void KeepSettingsIn(SettingsFile* file) { settings_file_ = file; }
+  // The window as the player would leave it now: fullscreen or not, its size and place as a
+  // window, its scaling.
+  const WindowSettings& settings() const { return size_.settings(); }
 
   // Whether a signal asked the program to end (SIGINT, SIGTERM, SIGHUP): read by the window on
   // every turn of its loop. Safe to call on any thread.
@@ -89,8 +95,11 @@ class SdlWindow {
   WindowSize size_;
   // Its gamepads press keys as the keyboard does.
   Gamepads gamepads_{trace_};
-  // Where F12 sends the picture shown.
+  // Where F12 sends the picture shown, and where the window's shape is kept.
   PictureSaver* pictures_ = nullptr;
+  SettingsFile* settings_file_ = nullptr;
+  // The events at hand changed the window's size, place or mode.
+  bool shape_changed_ = false;
   // The next copy, on the steady clock, and whether a copy could be seen.
   PaceTime next_copy_{0};
   bool visible_ = true;

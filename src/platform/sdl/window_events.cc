@@ -58,7 +58,16 @@ void SdlWindow::TakeEvents(SdlHost& host) {
   if (!got_event) return;
   Handle(event, host);
   while (SDL_PollEvent(&event)) Handle(event, host);
-  if (size_.ApplyFullscreenPresses(window_, trace_)) Redraw();
+  if (size_.ApplyFullscreenPresses(window_, trace_)) {
+    Redraw();
+    shape_changed_ = true;
+  }
+  // The window's shape is kept once for all the events at hand: a drag brings many.
+  if (shape_changed_) {
+    shape_changed_ = false;
+    size_.NoteShape(window_);
+    if (settings_file_ != nullptr) settings_file_->Keep(size_.settings());
+  }
 }
 
 void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
@@ -131,6 +140,9 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
       // Whether a copy can reach the screen at all: a paced game rests while none can.
       UpdateVisibility(host);
       return;
+    case SDL_WINDOWEVENT_MOVED:
+      shape_changed_ = true;
+      return;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
@@ -142,6 +154,7 @@ void SdlWindow::HandleWindowEvent(const SDL_WindowEvent& event, SdlHost& host) {
         trace_.Line(SDL_GetTicks64(), "window resized " + std::to_string(event.data1) + " x " +
                                           std::to_string(event.data2));
       }
+      if (event.event != SDL_WINDOWEVENT_EXPOSED) shape_changed_ = true;
       // Nothing is drawn at a size the renderer cannot take: the size it is brought back to
       // comes as an event of its own.
       if (size_.ShrinkIfTooLarge(window_, trace_)) return;

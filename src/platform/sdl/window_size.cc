@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "hosting/window_bounds.h"
 #include "machine/picture.h"
 
 namespace korvela {
@@ -23,7 +25,7 @@ int WindowSize::FittingScale(int scale) {
   return fitting;
 }
 
-SDL_Point WindowSize::StartSize(const WindowStart& start) {
+SDL_Point WindowSize::ScaledSize(const WindowStart& start) {
   const int scale = FittingScale(start.scale);
   SDL_Point whole{scale * kScreenWidth, scale * kScreenHeight};
   if (start.scale_given) return whole;
@@ -47,6 +49,61 @@ SDL_Point WindowSize::StartSize(const WindowStart& start) {
   // A display too small for its own scaling keeps the plain window.
   if (scaled.x > usable.w || scaled.y > usable.h) return whole;
   return scaled;
+}
+
+SDL_Rect WindowSize::StartBounds(const WindowStart& start) {
+  SDL_Point size = start.kept_size && !start.scale_given
+                       ? SDL_Point{start.kept_size->width, start.kept_size->height}
+                       : ScaledSize(start);
+  std::vector<DisplayArea> displays;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    SDL_Rect usable;
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) break;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = bounds;
+    displays.push_back(
+        {{bounds.x, bounds.y, bounds.w, bounds.h}, {usable.x, usable.y, usable.w, usable.h}});
+  }
+  const WindowBounds fitted = FitWindowToDisplays({size.x, size.y}, start.kept_position, displays);
+  size = {fitted.size.width, fitted.size.height};
+  if (fitted.position) return {fitted.position->x, fitted.position->y, size.x, size.y};
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(fitted.display));
+  return {centred, centred, size.x, size.y};
+}
+
+void WindowSize::Opened(const SDL_Rect& bounds, const WindowStart& start) {
+  settings_.fullscreen = start.fullscreen;
+  settings_.size = ScreenSize{bounds.w, bounds.h};
+  // A centred window has no place of its own until the window manager reports one.
+  if (!SDL_WINDOWPOS_ISCENTERED(bounds.x)) settings_.position = ScreenPoint{bounds.x, bounds.y};
+  settings_.scaling = start.scaling;
+}
+
+void WindowSize::NoteShape(SDL_Window* window) {
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  settings_.fullscreen = fullscreen;
+  if (fullscreen) return;
+  ScreenSize size;
+  SDL_GetWindowSize(window, &size.width, &size.height);
+  // Where no window manager keeps to the smallest size, a smaller window is kept as the smallest.
+  settings_.size = ScreenSize{std::max(size.width, kSmallestWindow.width),
+                              std::max(size.height, kSmallestWindow.height)};
+  ScreenPoint position;
+  SDL_GetWindowPosition(window, &position.x, &position.y);
+#ifndef _WIN32
+  // An X window manager puts a new window's frame where the window asks to be, and SDL reports
+  // where the window's own area is, inside the frame: the frame's place is kept, so the next start
+  // comes back to the same place. (Windows takes and reports the window's own area alike.)
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+    position.x -= left;
+    position.y -= top;
+  }
+#endif
+  // Beyond what any window system takes, a place could not be read back.
+  settings_.position = ScreenPoint{std::clamp(position.x, -kLargestCoordinate, kLargestCoordinate),
+                                   std::clamp(position.y, -kLargestCoordinate, kLargestCoordinate)};
 }
 
 void WindowSize::FindLargest(int largest_scale) {

@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include "hosting/picture_fit.h"
 #include "hosting/trace.h"
+#include "hosting/window_settings.h"
 
 namespace korvela {
 
@@ -22,14 +25,29 @@ struct WindowStart {
   bool fullscreen = false;
   // The largest window in multiples of the screen, unless a display is larger still.
   int largest_scale = 8;
+  // The window as the last run left it: its size, taken where no scale is given, and its place.
+  // Both are brought onto the displays there are now.
+  std::optional<ScreenSize> kept_size;
+  std::optional<ScreenPoint> kept_position;
 };
 
-// The limits of one window's size, and its Alt+Enter presses not yet applied.
+// The limits of one window's size, its Alt+Enter presses not yet applied, and its shape as the
+// player leaves it.
 class WindowSize {
  public:
-  // The window's first size: that of the scale asked for or, with none asked for, of the
-  // display's own scaling where the system scales it and the window fits.
-  static SDL_Point StartSize(const WindowStart& start);
+  // The window's first size and place: the kept size where no scale is asked for, else that of
+  // the scale asked for or, with none, of the display's own scaling where the system scales it;
+  // at the kept place, or centred (SDL_WINDOWPOS_CENTERED_DISPLAY). Either is brought onto the
+  // displays there are (FitWindowToDisplays).
+  static SDL_Rect StartBounds(const WindowStart& start);
+
+  // The window as it opened (`bounds` from StartBounds), for its kept settings.
+  void Opened(const SDL_Rect& bounds, const WindowStart& start);
+  // After a change of size, place or mode: the settings take the window as it is now, its size and
+  // place only while it is not fullscreen.
+  void NoteShape(SDL_Window* window);
+  // The window as the player would leave it now.
+  const WindowSettings& settings() const { return settings_; }
 
   // Finds the largest window: the largest scale's, or the largest display's if that is larger.
   void FindLargest(int largest_scale);
@@ -47,6 +65,8 @@ class WindowSize {
  private:
   // The scale asked for, or the largest one whose window the display's usable area holds.
   static int FittingScale(int scale);
+  // The size of the scale asked for, or of the display's own scaling.
+  static SDL_Point ScaledSize(const WindowStart& start);
   void ToggleFullscreen(SDL_Window* window, const Trace& trace) const;
 
   // The largest window. Beyond it the renderer's buffers would grow past what it can draw (a
@@ -55,6 +75,7 @@ class WindowSize {
   int max_height_ = 0;
   // Alt+Enter presses handled since the last switch was applied.
   int fullscreen_presses_ = 0;
+  WindowSettings settings_;
 };
 
 }  // namespace korvela
