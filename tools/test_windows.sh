@@ -15,7 +15,8 @@ checks=("$@")
 if ((${#checks[@]} == 0)); then
   checks=(exe version window picture look_passes unpaced keys repeat_x_on exit_prompt close_window
     taskkill error_box flood fullscreen sharp scale start_fullscreen display_scaling continue_windows
-    place_folder_is_a_file_windows failed_write_then_kept leftovers place_link)
+    place_folder_is_a_file_windows failed_write_then_kept leftovers place_link settings_windows
+    picture_windows)
 fi
 
 "$root/tools/install_packages.sh" wine wine64 icoutils unzip binutils-mingw-w64-x86-64 \

@@ -276,3 +276,65 @@ check_display_scaling() {
 
 # The prefix is shared by the checks that follow: its scaling goes back to 100 %.
 restore_display_scaling() { set_display_scaling 96; }
+
+# The window's settings kept across two runs: Alt+Enter to fullscreen, closed, started again:
+# fullscreen, as settings.txt in %APPDATA%\korvela\ says.
+check_settings_windows() {
+  start_x 1280x960
+  start_game
+  type_keys 20 alt+Return
+  local x y w h tries
+  for tries in $(seq 40); do
+    read -r x y w h < <(window_geometry)
+    [[ "$w x $h" == "1280 x 960" ]] && break
+    sleep 0.05
+  done
+  [[ "$w x $h" == "1280 x 960" ]] || fail "Alt+Enter gave $w x $h"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+  local file
+  file=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/korvela/settings.txt' | head -n 1)
+  [[ -s $file ]] || fail "no settings.txt in %APPDATA%\\korvela\\"
+  tr -d '\r' <"$file" | grep -qx 'window fullscreen' || fail "the settings say: $(cat "$file")"
+  note "kept in %APPDATA%\\korvela\\settings.txt: $(paste -sd '|' "$file")"
+  start_game
+  for tries in $(seq 40); do
+    read -r x y w h < <(window_geometry)
+    [[ "$w x $h" == "1280 x 960" ]] && break
+    sleep 0.05
+  done
+  [[ "$w x $h" == "1280 x 960" ]] || fail "started again, the window is $w x $h, not fullscreen"
+  note "started again: fullscreen, $w x $h"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
+
+# F12 under wine: the picture in Korvela\ of the profile's Pictures folder (under %USERPROFILE%),
+# named on standard output, the picture the window showed.
+check_picture_windows() {
+  start_x
+  start_game
+  type_keys 0 F12
+  local tries line
+  for tries in $(seq 100); do
+    line=$(tr -d '\r' <"$work/stdout" | grep 'picture is kept in')
+    [[ -n $line ]] && break
+    sleep 0.05
+  done
+  [[ $line == "korvela: the picture is kept in 'C:\\users\\"*"\\Pictures\\Korvela\\korvela-"*".png'" ]] ||
+    fail "standard output says: $(cat "$work/stdout"); standard error: $(grep -v '^trace:' "$trace")"
+  note "$line"
+  local picture
+  picture=$(find -L "$WINEPREFIX/drive_c/users" -path '*/Pictures/Korvela/korvela-*.png' | head -n 1)
+  [[ -s $picture ]] || fail "no picture under the prefix's users"
+  render title "$title_tokens"
+  convert "$picture" -depth 8 "ppm:$work/kept.ppm" || fail "cannot read $picture"
+  local result
+  result=$("$E2E_PIXELS" "$work/title.ppm" "$work/kept.ppm") || fail "the picture: $result"
+  note "the picture is the title screen exactly: $result"
+  close_window
+  wait_for_end 1000
+  expect_status 0
+}
