@@ -329,7 +329,8 @@ check_leftovers() {
   expect_status 0
   local left
   left=$(ls -A "$folder" | paste -sd ' ')
-  [[ $left == "notes.txt.Ab12Cd.tmp place.txt.Young1.tmp place.txt.backup" ]] ||
+  # The window's settings are kept beside the place at the end.
+  [[ $left == "notes.txt.Ab12Cd.tmp place.txt.Young1.tmp place.txt.backup settings.txt" ]] ||
     fail "the data folder holds $left"
   note "the two old temporary files are gone; left: $left"
 }

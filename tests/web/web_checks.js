@@ -1146,6 +1146,59 @@ const checks = {
     });
     note('a broken cache: one reload, the whole build from the network, then offline again');
   },
+
+  // Nothing shows that asking would be answered without a question (the page is not installed,
+  // the permission not granted): the page does not ask to keep its storage. Then the rule itself,
+  // in this engine, on stand-ins for what it asks the browser.
+  async storage_not_asked(game) {
+    // An engine without navigator.storage.persist (WebKitGTK's MiniBrowser) has no way to ask.
+    const atLoad = await game.page.evaluate(() => Module.korvelaStorageKept);
+    if (atLoad !== 'not asked' && atLoad !== 'no way to ask') fail(`as the page loaded: ${atLoad}`);
+    note(`as the page loaded: ${atLoad}`);
+    const table = await game.page.evaluate(async () => {
+      const answers = [];
+      // Installed or not, the permission's state (null: a query that throws), and whether the
+      // storage is persistent already.
+      for (const [installed, state, persisted] of [
+        [false, 'prompt', false], [false, 'denied', false], [false, null, false],
+        [true, 'prompt', false], [true, null, false], [false, 'granted', false],
+        [true, 'granted', true]]) {
+        let asked = 0;
+        const win = {
+          matchMedia: (query) => ({ matches: installed && query === '(display-mode: standalone)' }),
+          navigator: {
+            storage: { persisted: async () => persisted, persist: async () => ++asked > 0 },
+            permissions: {
+              query: async ({ name }) => {
+                if (state === null || name !== 'persistent-storage') throw new TypeError(name);
+                return { state };
+              },
+            },
+          },
+        };
+        const answer = await Module.korvelaKeepStorage(win);
+        answers.push(`${installed}/${state}/${persisted}: ${answer}, persist() ${asked}`);
+      }
+      return answers;
+    });
+    const want = [
+      'false/prompt/false: not asked, persist() 0', 'false/denied/false: not asked, persist() 0',
+      'false/null/false: not asked, persist() 0', 'true/prompt/false: asked, kept, persist() 1',
+      'true/null/false: asked, kept, persist() 1', 'false/granted/false: asked, kept, persist() 1',
+      'true/granted/true: kept already, persist() 0'];
+    if (table.join('|') !== want.join('|')) fail(`the rule gives: ${table.join('; ')}`);
+    note('installed or granted asks once; otherwise, or kept already, never');
+  },
+
+  // Installed (display-mode: standalone), the page asks as it loads.
+  async storage_installed(game) {
+    await expectAskedAtLoad(game, 'installed');
+  },
+
+  // The permission granted already, so the answer comes without a prompt: the page asks.
+  async storage_granted(game) {
+    await expectAskedAtLoad(game, 'the permission granted');
+  },
 };
 
 // The standard mapping's buttons.
@@ -1465,6 +1518,18 @@ async function expectSharp(game, what, displaySize, bars = true) {
   return shown;
 }
 
+
+// The page asked to keep its storage as it loaded, once, through persist(), which the init script
+// counts and answers itself, as a browser that keeps the storage without a question does.
+async function expectAskedAtLoad(game, what) {
+  const atLoad = await game.page.evaluate(() => Module.korvelaStorageKept);
+  const asked = await game.page.evaluate(() => window.korvelaPersistAsked);
+  if (!atLoad.startsWith('asked') || asked !== 1) {
+    fail(`${what}: as the page loaded "${atLoad}", persist() called ${asked} times`);
+  }
+  note(`${what}: ${atLoad}, persist() called once`);
+}
+
 // The checks that need a browser context or a page of their own.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
                  isMobile: true };
@@ -1480,6 +1545,25 @@ function damagedStorage() {
   sessionStorage.setItem('damaged', '1');
   localStorage.setItem('korvela.place', 'korvela place 1\ncell 1797\n');
 }
+// The page as an installed app's: display-mode is standalone, and persist() is counted. (An init
+// script stands alone: the two below share no helper.)
+function installedPage() {
+  window.korvelaPersistAsked = 0;
+  navigator.storage.persisted = async () => false;
+  navigator.storage.persist = async () => ++window.korvelaPersistAsked > 0;
+  const matchMedia = window.matchMedia.bind(window);
+  window.matchMedia = (query) =>
+    query === '(display-mode: standalone)' ? { matches: true, media: query } : matchMedia(query);
+}
+// The persistent-storage permission granted already, and persist() counted.
+function grantedStorage() {
+  window.korvelaPersistAsked = 0;
+  navigator.storage.persisted = async () => false;
+  navigator.storage.persist = async () => ++window.korvelaPersistAsked > 0;
+  const query = navigator.permissions.query.bind(navigator.permissions);
+  navigator.permissions.query = async (descriptor) =>
+    descriptor && descriptor.name === 'persistent-storage' ? { state: 'granted' } : query(descriptor);
+}
 const kLandscapePhone = { viewport: { width: 568, height: 320 }, deviceScaleFactor: 2,
                           hasTouch: true, isMobile: true };
 const settings = {
@@ -1491,6 +1575,8 @@ const settings = {
   gamepad: { init: fakeGamepad },
   gamepad_report: { init: fakeGamepad },
   gamepad_end: { init: fakeGamepad },
+  storage_installed: { init: installedPage },
+  storage_granted: { init: grantedStorage },
 };
 
 // A check that hangs (a page that never yields, say) fails after this long.
