@@ -145,18 +145,19 @@ check_place_folder_is_a_file() {
   grep -v '^trace:' "$trace" | grep -q settings.txt || fail "no line names settings.txt"
   # With neither XDG_DATA_HOME nor HOME there is no folder to name at all.
   unset XDG_DATA_HOME HOME
-  step_with_one_line
+  step_with_lines
 }
 
-# A game with a step that cannot be kept: it ends with status 0, and one line says why.
-step_with_one_line() {
+# step_with_lines [COUNT]: a game with a step that cannot be kept: it ends with status 0, and
+# COUNT lines (default 1) say why.
+step_with_lines() {
   start_game
   start_exploring
   walk Right
   close_window
   wait_for_end 1000
   expect_status 0
-  expect_lines_and_plays_on
+  expect_lines_and_plays_on "${1:-1}"
 }
 
 # step_then_close LINES: in exploration, a step east that the window shows as the headless game

@@ -226,7 +226,8 @@ check_place_folder_is_a_file_windows() {
   folder=$(dirname "$(place_file)")
   [[ -d $(dirname "$folder") ]] || fail "no %APPDATA% folder at $(dirname "$folder")"
   : >"$folder"
-  step_with_one_line
+  # One line for each file that cannot be kept: the place and the window's settings.
+  step_with_lines 2
   grep -v '^trace:' "$trace" | grep -qF "\\korvela' is a file, not a folder" ||
     fail "the line does not say that %APPDATA%\\korvela is a file"
 }
@@ -260,6 +261,8 @@ check_display_scaling() {
   local option want x y w h
   for option in "|960 x 720" "--scaling integer|640 x 480" "--scale 2|1280 x 960"; do
     want=${option#*|}
+    # Each start as a first one: the size the last one left is not kept.
+    rm -f "$(dirname "$(place_file)")/settings.txt"
     # shellcheck disable=SC2086  # the options are words
     start_game "$KORVELA" ${option%%|*}
     read -r x y w h < <(window_geometry)

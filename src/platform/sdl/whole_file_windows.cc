@@ -61,7 +61,8 @@ bool FollowLinks(std::string& path, std::string& error) {
                      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
   CloseHandle(file);
   if (length == 0 || length >= name.size()) return true;
-  const std::string target = Narrow(WithoutLongPrefix(std::wstring(name.data(), length)).c_str());
+  const std::string target =
+      whole_file_internal::Narrow(WithoutLongPrefix(std::wstring(name.data(), length)).c_str());
   // Paths differ in case and form alone for the same file: Windows' own name of an unlinked file
   // is the file itself.
   if (CompareStringOrdinal(Wide(target).c_str(), -1, Wide(path).c_str(), -1, TRUE) == CSTR_EQUAL) {
