@@ -28,9 +28,12 @@ end_grace_ms=${E2E_END_GRACE_MS:-0}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/korvela-e2e.XXXXXX")
 # The game keeps the explorer's place in the player's data folder: every program run here has a
-# home of its own, so none reads or writes the real player's.
-export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share
-mkdir -p "$XDG_DATA_HOME"
+# home of its own, so none reads or writes the real player's. Its XDG folders are set too, so that
+# a player's own XDG_CONFIG_HOME or XDG_CACHE_HOME (Mesa's shader cache, openbox's settings) is
+# never used either.
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share \
+  XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
 xvfb_pid=""
 game_pid=""
 game_window=""
