@@ -353,7 +353,9 @@ Module.korvelaPage = (function () {
     }
   });
   function cannotKeep() {
-    document.getElementById('unkept').hidden = false;
+    const line = document.getElementById('unkept');
+    if (!line.hidden) return;
+    line.hidden = false;
     fit();
   }
 
