@@ -198,52 +198,88 @@ expect_sharp() {
   fail "$what: $result"
 }
 
-# Fullscreen on a 1366 x 768 laptop the picture fills the height, 1024 x 768, with even sharp
-# pixels, rows changed later included, and a still picture presents nothing; --scaling integer
-# keeps today's 640 x 480 in the middle, with black bars all round.
+# Fullscreen the picture fills the screen's height, sharp: 1024 x 768 from 2 x on a 1366 x 768
+# laptop, 1440 x 1080 from 3 x on a 1920 x 1080 screen, with SDL's own choice of renderer and with
+# its software renderer. --scaling integer keeps the largest whole multiple in the middle, exact,
+# with black bars all round.
 check_sharp() {
-  start_x 1366x768
-  start_window_manager
-  start_game "$KORVELA" --fullscreen
+  local screen size sharp integer multiple driver
+  for screen in "1366x768 1024,768,171,0 640,480,363,144 1" \
+    "1920x1080 1440,1080,240,0 1280,960,320,60 2"; do
+    read -r size sharp integer multiple <<<"$screen"
+    start_x "$size"
+    start_window_manager
+    for driver in "" software; do
+      sharp_fullscreen "$size" "$sharp" "$driver"
+      integer_fullscreen "$size" "$integer" "$multiple" "$driver"
+    done
+    end_process "$wm_pid"
+    end_process "$xvfb_pid"
+    wm_pid=""
+    xvfb_pid=""
+  done
+}
+
+# start_fullscreen_on SIZE DRIVER [ARGUMENT...]: the game fullscreen on a screen of SIZE, with the
+# renderer DRIVER (SDL's own choice when empty).
+start_fullscreen_on() {
+  local size=$1 driver=$2 x y w h
+  if [[ -n $driver ]]; then export SDL_RENDER_DRIVER=$driver; else unset SDL_RENDER_DRIVER; fi
+  start_game "$KORVELA" --fullscreen "${@:3}"
+  unset SDL_RENDER_DRIVER
+  [[ -z $driver ]] || grep -q " renderer $driver\$" "$trace" ||
+    fail "the trace names another renderer than $driver: $(grep ' renderer ' "$trace")"
   sleep 0.3
-  local x y w h
   read -r x y w h < <(window_geometry)
-  [[ "$x $y $w $h" == "0 0 1366 768" ]] || fail "fullscreen is $w x $h at ($x, $y)"
-  grep -q 'picture 1024 x 768 at 171, 0, sharp 2 x$' "$trace" ||
-    fail "the trace shows no sharp picture of 1024 x 768: $(grep ' picture ' "$trace")"
-  expect_sharp laptop "fullscreen 1366 x 768" "$title_tokens" 171,0,1024,768
+  [[ "$x $y $w x $h" == "0 0 ${size/x/ x }" ]] || fail "fullscreen is $w x $h at ($x, $y)"
+}
+
+# sharp_fullscreen SIZE W,H,X,Y DRIVER: the picture W x H at (X, Y) is sharp (e2e_sharp), also
+# in the rows a later copy changes, and a still picture presents nothing.
+sharp_fullscreen() {
+  local size=$1 driver=$3 w h x y
+  IFS=, read -r w h x y <<<"$2"
+  start_fullscreen_on "$size" "$driver"
+  local what="fullscreen $size${driver:+ with the $driver renderer}"
+  grep -q "picture $w x $h at $x, $y, sharp [0-9] x\$" "$trace" ||
+    fail "$what: the trace shows no sharp picture of $w x $h: $(grep ' picture ' "$trace")"
+  expect_sharp sharp "$what" "$title_tokens" "$x,$y,$w,$h"
   local before after
   before=$(trace_count ' present [0-9]+ rows')
   sleep 2
   after=$(trace_count ' present [0-9]+ rows')
-  ((after == before)) || fail "the still title menu presented $((after - before)) times in 2 s"
-  # Down changes the rows of two items only: the rest of the intermediate picture stays.
+  ((after == before)) || fail "$what: the still title menu presented $((after - before)) times in 2 s"
+  # Down changes the rows of two items only: the rest of the texture stays.
   type_keys 20 Down
   sleep 0.3
-  expect_sharp laptop-moved "the highlight moved down" "Down polls:2" 171,0,1024,768
+  expect_sharp sharp-moved "$what, the highlight moved down" "Down polls:2" "$x,$y,$w,$h"
   close_window
   wait_for_end 1000
   expect_status 0
+}
 
-  start_game "$KORVELA" --fullscreen --scaling integer
-  sleep 0.3
-  read -r x y w h < <(window_geometry)
-  [[ "$x $y $w $h" == "0 0 1366 768" ]] || fail "fullscreen is $w x $h at ($x, $y)"
-  grep -q 'picture 640 x 480 at 363, 144, whole 1 x$' "$trace" ||
-    fail "the trace shows no whole picture of 640 x 480: $(grep ' picture ' "$trace")"
+# integer_fullscreen SIZE W,H,X,Y MULTIPLE DRIVER: with --scaling integer the picture W x H at
+# (X, Y) is the exact picture at MULTIPLE x, between black bars.
+integer_fullscreen() {
+  local size=$1 multiple=$3 driver=$4 w h x y
+  IFS=, read -r w h x y <<<"$2"
+  start_fullscreen_on "$size" "$driver" --scaling integer
+  local what="--scaling integer at $size${driver:+ with the $driver renderer}"
+  grep -q "picture $w x $h at $x, $y, whole $multiple x\$" "$trace" ||
+    fail "$what: the trace shows no whole picture of $w x $h: $(grep ' picture ' "$trace")"
   render title "$title_tokens"
   shots integer 3
   local i result colours
   for i in 1 2 3; do
-    convert "$work/integer-$i.ppm" -crop 640x480+363+144 +repage -depth 8 \
+    convert "$work/integer-$i.ppm" -crop "${w}x$h+$x+$y" +repage -depth 8 \
       "ppm:$work/integer-middle-$i.ppm"
   done
-  result=$("$E2E_PIXELS" "$work/title.ppm" "$work"/integer-middle-[1-3].ppm) ||
-    fail "--scaling integer at 1366 x 768: the middle is not the picture: $result"
-  colours=$(convert "$work/integer-1.ppm" -fill black -draw "rectangle 363,144 1002,623" \
-    -unique-colors -format "%k" info:)
-  [[ $colours == 1 ]] || fail "the bars around the picture are not all black"
-  note "--scaling integer at 1366 x 768: the picture 640 x 480 between black bars: $result"
+  result=$("$E2E_PIXELS" "$work/title.ppm" --scale "$multiple" "$work"/integer-middle-[1-3].ppm) ||
+    fail "$what: the middle is not the picture: $result"
+  colours=$(convert "$work/integer-1.ppm" -fill black \
+    -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" -unique-colors -format "%k" info:)
+  [[ $colours == 1 ]] || fail "$what: the bars around the picture are not all black"
+  note "$what: the picture $w x $h between black bars: $result"
   close_window
   wait_for_end 1000
   expect_status 0

@@ -7,7 +7,8 @@
 // black. Inside, the renderings are the ideal (grown by the smallest whole multiple k that
 // reaches the size, with nearest-neighbour sampling, then sampled at each device pixel's centre
 // with linear filtering), plain nearest-neighbour (uneven) and plain bilinear (blurred). Over the
-// pixels where they disagree, the shot must be much closer to the ideal than to either other.
+// pixels where they disagree, the shot must be within half a step of the ideal on average, per
+// channel, and much closer to it than to either other.
 // Every device pixel that lies wholly inside a picture pixel's block must have that pixel's
 // colour exactly, and every other one must be a blend: each channel between those of the
 // picture pixels around it. A picture shown smaller than 640 x 480 has k = 1, where the ideal
@@ -22,6 +23,10 @@
 #include <vector>
 
 namespace {
+
+// The mean distance per channel from the ideal, over the pixels where the renderings disagree,
+// that a sharp picture keeps within: the window's scaler rounds each blend to whole bytes.
+constexpr double kMostFromIdeal = 0.5;
 
 struct Image {
   int width = 0;
@@ -227,7 +232,7 @@ int main(int argc, char** argv) {
   }
   // Much closer: a quarter of the distance to the nearer of the other two, at most.
   const bool shrunk = width <= picture.width && height <= picture.height;
-  const bool closest =
-      disagreeing > 0 && 4 * to_ideal <= (shrunk ? to_nearest : std::min(to_nearest, to_bilinear));
+  const bool closest = disagreeing > 0 && to_ideal / n <= kMostFromIdeal &&
+                       4 * to_ideal <= (shrunk ? to_nearest : std::min(to_nearest, to_bilinear));
   return closest && solid_wrong == 0 && blends_outside == 0 && bars_lit == 0 ? 0 : 1;
 }

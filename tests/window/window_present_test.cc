@@ -1,7 +1,8 @@
-// The picture's way into the window under SDL's offscreen driver and software renderer: whole
-// multiples exact, the sharp path's blocks exact and its edges blended, only the rows asked for
-// taken into the intermediate picture, a renderer reset refilling it, and a room smaller than
-// the picture showing all of it, blended.
+// The picture's way into the window under SDL's offscreen driver and software renderer: the
+// scaler's picture copied to its rectangle pixel for pixel, black around it, whole multiples
+// exact, the blocks of other sizes exact and their edges blended, only the rows asked for taken
+// into the texture until it is made again, and a room smaller than the picture showing all of
+// it, blended.
 #include "platform/sdl/window_present.h"
 
 #include <SDL.h>
@@ -31,31 +32,22 @@ class WindowPresentTest : public testing::Test {
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-    ASSERT_NE(texture_, nullptr) << SDL_GetError();
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) picture_[y * kScreenWidth + x] = PictureColour(x, y);
     }
-    Upload(0, kScreenHeight - 1);
   }
   void TearDown() override {
     present_.Detach();
-    SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
     SDL_Quit();
   }
 
-  void Upload(int first, int last) {
-    const SDL_Rect band{0, first, kScreenWidth, last - first + 1};
-    SDL_UpdateTexture(texture_, &band, &picture_[first * kScreenWidth], kScreenWidth * 4);
-  }
-  // Paints rows `first` to `last` of the picture and its texture in one colour.
+  // Paints rows `first` to `last` of the picture in one colour.
   void Paint(int first, int last, uint32_t colour) {
     std::fill(&picture_[first * kScreenWidth], &picture_[(last + 1) * kScreenWidth], colour);
-    Upload(first, last);
   }
+  void Show(const RowSet& rows) { present_.Show(picture_.data(), rows); }
   void Resize(int width, int height) {
     SDL_SetWindowSize(window_, width, height);
     // The software renderer takes the new size from the window's event.
@@ -122,28 +114,43 @@ class WindowPresentTest : public testing::Test {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   std::vector<uint32_t> picture_ = std::vector<uint32_t>(kPixelCount);
   Trace trace_;
   WindowPresent present_{trace_};
 };
 
-TEST_F(WindowPresentTest, EveryRoomShowsTheWholePictureEvenAndSharp) {
-  present_.Attach(renderer_, texture_, Scaling::kSharp);
-  // 1024 x 768 grown from 2 x; 1280 x 960 a whole 2 x; 1000 x 700 between bars.
+TEST_F(WindowPresentTest, EveryRoomShowsTheScalersPictureAsItIs) {
+  present_.Attach(renderer_, Scaling::kSharp);
+  // 1024 x 768 from 2 x; 1280 x 960 a whole 2 x; 1000 x 700 between bars.
   const PictureFit rooms[] = {{0, 0, 1024, 768, FitPath::kSharp, 2},
                               {0, 0, 1280, 960, FitPath::kWhole, 2},
                               {33, 0, 933, 700, FitPath::kSharp, 2}};
   for (const PictureFit& room : rooms) {
     Resize(room.x * 2 + room.width + (room.x > 0 ? 1 : 0), room.height);
-    present_.Show(RowSet::All());
+    Show(RowSet());
     SCOPED_TRACE(testing::Message() << room.width << " x " << room.height);
     EXPECT_EQ(Misplaced(picture_, room), 0);
+    // Pixel for pixel the scaler's, with nothing filtered on the way.
+    PictureScaler scaler;
+    scaler.SetSize(room.width, room.height);
+    std::vector<uint32_t> scaled(static_cast<size_t>(room.width) * room.height);
+    scaler.ScaleRows(picture_.data(), 0, room.height - 1, scaled.data(), room.width);
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> shown = Shown(width, height);
+    int differing = 0;
+    for (int y = 0; y < room.height; ++y) {
+      for (int x = 0; x < room.width; ++x) {
+        differing += (shown[static_cast<size_t>(y + room.y) * width + x + room.x] & 0xFFFFFF) !=
+                     (scaled[static_cast<size_t>(y) * room.width + x] & 0xFFFFFF);
+      }
+    }
+    EXPECT_EQ(differing, 0);
   }
   // Picture pixels blend at the block edges of 1.6 x: the device pixel (1, 0) straddles picture
   // columns 0 and 1, and is neither.
   Resize(1024, 768);
-  present_.Show(RowSet());
+  Show(RowSet());
   int width = 0;
   int height = 0;
   const uint32_t edge = Shown(width, height)[1];
@@ -151,33 +158,38 @@ TEST_F(WindowPresentTest, EveryRoomShowsTheWholePictureEvenAndSharp) {
   EXPECT_NE(edge & 0xFFFFFF, PictureColour(1, 0) & 0xFFFFFF);
 }
 
-TEST_F(WindowPresentTest, TheIntermediateTakesOnlyTheRowsAskedForUntilTheRendererResets) {
-  present_.Attach(renderer_, texture_, Scaling::kSharp);
-  present_.Show(RowSet::All());
+TEST_F(WindowPresentTest, TheTextureTakesOnlyTheRowsAskedForUntilItIsMadeAgain) {
+  present_.Attach(renderer_, Scaling::kSharp);
+  Show(RowSet());
   const std::vector<uint32_t> before = picture_;
-  // Rows 100 to 115 change and are named; rows 200 to 210 change in the texture unnamed.
+  // Rows 100 to 115 change and are named; rows 200 to 210 change unnamed.
   Paint(100, 115, 0xFFFFFF55);
   Paint(200, 210, 0xFF5555FF);
   RowSet named;
   named.Add(100, 115);
-  present_.Show(named);
+  Show(named);
   std::vector<uint32_t> expected = before;
   std::copy(&picture_[100 * kScreenWidth], &picture_[116 * kScreenWidth],
             &expected[100 * kScreenWidth]);
   const PictureFit room{0, 0, 1024, 768, FitPath::kSharp, 2};
   EXPECT_EQ(Misplaced(expected, room), 0);
   // A redraw with nothing changed shows the same.
-  present_.Show(RowSet());
+  Show(RowSet());
   EXPECT_EQ(Misplaced(expected, room), 0);
-  // After a reset the intermediate is made again from the whole texture.
-  present_.TargetsLost();
-  present_.Show(RowSet());
+  // Made again (a renderer reset, a fullscreen switch), the texture takes the whole copy.
+  present_.Remake();
+  Show(RowSet());
   EXPECT_EQ(Misplaced(picture_, room), 0);
+  // So does a new size.
+  Paint(300, 310, 0xFF55FF55);
+  Resize(1280, 960);
+  Show(RowSet());
+  EXPECT_EQ(Misplaced(picture_, {0, 0, 1280, 960, FitPath::kWhole, 2}), 0);
 }
 
 TEST_F(WindowPresentTest, ARoomSmallerThanThePictureShowsItAllBlended) {
   for (const Scaling scaling : {Scaling::kSharp, Scaling::kInteger}) {
-    present_.Attach(renderer_, texture_, scaling);
+    present_.Attach(renderer_, scaling);
     // Columns of black and white, one pixel each: halved, nearest-neighbour keeps one of the
     // two, linear filtering blends them into grey.
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -185,9 +197,8 @@ TEST_F(WindowPresentTest, ARoomSmallerThanThePictureShowsItAllBlended) {
         picture_[y * kScreenWidth + x] = x % 2 == 0 ? 0xFF000000 : 0xFFFFFFFF;
       }
     }
-    Upload(0, kScreenHeight - 1);
     Resize(320, 240);
-    present_.Show(RowSet::All());
+    Show(RowSet::All());
     int width = 0;
     int height = 0;
     const std::vector<uint32_t> shown = Shown(width, height);

@@ -17,8 +17,6 @@ namespace {
 // this much later.
 constexpr PaceTime kLookAgainDelay = std::chrono::milliseconds(2);
 
-constexpr int kPitch = kScreenWidth * 4;
-
 }  // namespace
 
 SdlWindow::SdlWindow() : SdlWindow(StandardErrorTrace()) {}
@@ -27,13 +25,12 @@ SdlWindow::SdlWindow(Trace trace) : trace_(std::move(trace)) {}
 
 SdlWindow::~SdlWindow() {
   present_.Detach();
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
 bool SdlWindow::Open(const WindowStart& start, std::string& error) {
-  // Textures sample their nearest pixel unless the present asks for blending.
+  // Textures sample their nearest pixel: the picture is scaled by our own scaler.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   const SDL_Rect bounds = WindowSize::StartBounds(start);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
@@ -54,18 +51,15 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
     error = SdlError();
     return false;
   }
+  SDL_RendererInfo info;
+  if (trace_.enabled() && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    trace_.Line(SDL_GetTicks64(), std::string("renderer ") + info.name);
+  }
   // Only now: a window the renderer replaced has lost the sizes given to the one before.
   size_.KeepLimits(window_);
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kScreenWidth, kScreenHeight);
-  if (texture_ == nullptr) {
-    error = SdlError();
-    return false;
-  }
-  present_.Attach(renderer_, texture_, start.scaling);
-  // Black until the first copy: the texture is shown again at every expose, and one may come
-  // before the game has given a copy.
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPitch);
+  // The texture is made at the first present, at the picture's size then: an expose may come
+  // before the game has given a copy, and shows the black of the copy until then.
+  present_.Attach(renderer_, start.scaling);
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   SDL_ShowWindow(window_);
@@ -150,16 +144,13 @@ void SdlWindow::UpdateVisibility(SdlHost& host) {
 }
 
 void SdlWindow::Present(const RowSet& rows) {
+  present_.Show(pixels_.data(), rows);
+  if (!trace_.enabled()) return;
   int count = 0;
-  rows.ForEachRun([&](int first, int last) {
-    const SDL_Rect band{0, first, kScreenWidth, last - first + 1};
-    SDL_UpdateTexture(texture_, &band, pixels_.data() + first * kScreenWidth, kPitch);
-    count += band.h;
-  });
-  present_.Show(rows);
-  if (trace_.enabled()) trace_.Line(SDL_GetTicks64(), "present " + std::to_string(count) + " rows");
+  rows.ForEachRun([&](int first, int last) { count += last - first + 1; });
+  trace_.Line(SDL_GetTicks64(), "present " + std::to_string(count) + " rows");
 }
 
-void SdlWindow::Redraw() { present_.Show(RowSet()); }
+void SdlWindow::Redraw() { present_.Show(pixels_.data(), RowSet()); }
 
 }  // namespace korvela

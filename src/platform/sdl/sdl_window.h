@@ -64,10 +64,10 @@ class SdlWindow {
   bool TakeAndPresent(SdlHost& host);
   // Tells the host whether the window can be seen, from its flags, and when the next copy is.
   void UpdateVisibility(SdlHost& host);
-  // Puts the rows of the pixels that changed into the texture and presents it. The texture keeps
-  // the rest from the copies before.
+  // Shows the copy whose rows `rows` changed: the texture takes those rows, and keeps the rest
+  // from the copies before.
   void Present(const RowSet& rows);
-  // Shows the texture again, after an expose or a change of size.
+  // Shows the copy again, after an expose or a change of size.
   void Redraw();
 
   // The events (window_events.cc). Waits for events until the next thing the window must do (a
@@ -84,11 +84,10 @@ class SdlWindow {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   // The copy on the screen, as the texture takes it: black until the game gives one.
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kPixelCount, 0xFF000000);
   Trace trace_;
-  // The picture's way from its texture to the window.
+  // The copy's way to the window, through a texture of its own.
   WindowPresent present_{trace_};
   EndAsked end_asked_ = nullptr;
   // The limits of its size, and the Alt+Enter presses not yet applied.

@@ -59,6 +59,8 @@ void SdlWindow::TakeEvents(SdlHost& host) {
   Handle(event, host);
   while (SDL_PollEvent(&event)) Handle(event, host);
   if (size_.ApplyFullscreenPresses(window_, trace_)) {
+    // A renderer may make its buffers anew for fullscreen: the texture is made again too.
+    present_.Remake();
     Redraw();
     shape_changed_ = true;
   }
@@ -92,11 +94,10 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
       return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      // A renderer may lose its textures' pixels with its device: the texture takes the whole
-      // copy again, since copies bring only their changed rows, and the intermediate picture is
-      // made and filled again.
-      present_.TargetsLost();
-      Present(RowSet::All());
+      // A renderer may lose its textures with its device: the texture is made again and takes
+      // the whole copy, since copies bring only their changed rows.
+      present_.Remake();
+      Redraw();
       return;
     default:
       if (gamepads_.Handle(event, EventTime(event.common.timestamp), host.input())) return;

@@ -1,15 +1,21 @@
-// Showing the picture's texture in the window: its rectangle, the sharp scaling through an
-// intermediate target, and that target's life across changes of size and renderer resets.
+// Showing the picture in the window: its rectangle, a streaming texture of that rectangle's size
+// in device pixels that our scaler writes, and that texture's life across changes of size and
+// renderer resets.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "hosting/picture_fit.h"
+#include "hosting/picture_scaler.h"
 #include "hosting/trace.h"
 #include "machine/picture.h"
 
 namespace korvela {
 
+// The renderer only copies the texture to the window pixel for pixel: the picture's scaling is
+// all the scaler's, the same as the page's, so no renderer filters it.
 class WindowPresent {
  public:
   explicit WindowPresent(const Trace& trace) : trace_(trace) {}
@@ -17,37 +23,40 @@ class WindowPresent {
   WindowPresent(const WindowPresent&) = delete;
   WindowPresent& operator=(const WindowPresent&) = delete;
 
-  // From now on shows `picture`, a 640 x 480 texture of `renderer`, by `scaling`.
-  void Attach(SDL_Renderer* renderer, SDL_Texture* picture, Scaling scaling);
-  // Lets go of the intermediate before the renderer that made it goes.
+  // From now on shows the picture with `renderer`, by `scaling`.
+  void Attach(SDL_Renderer* renderer, Scaling scaling);
+  // Lets go of the texture before the renderer that made it goes.
   void Detach();
 
-  // Shows the picture, whose texture changed in `rows` since the last show, filling the window
-  // as the window's size now allows. The intermediate picture takes only those rows, unless the
-  // window's size asks for a new one.
-  void Show(const RowSet& rows);
-  // The renderer lost what its targets held, or its device with every texture: the intermediate
-  // is made again at the next show and takes the whole picture.
-  void TargetsLost();
+  // Shows `copy` (kPixelCount pixels, ARGB), which changed in `rows` since the last show,
+  // filling the window as its size now allows. The texture takes only the rows those reach,
+  // unless it is new: made for a new size, or again after Remake.
+  void Show(const uint32_t* copy, const RowSet& rows);
+  // The renderer lost its textures, or the window went fullscreen or back: the texture is made
+  // again at the next show and takes the whole copy.
+  void Remake();
 
  private:
-  // The intermediate picture at `multiple` times the screen, made when there is none of that
-  // size; false when the renderer cannot make one (too large, or no targets at all).
-  bool EnsureTarget(int multiple);
-  void DropTarget();
-  // Grows the rows of the picture into the intermediate, block for block.
-  void FillTarget(const RowSet& rows);
+  // The texture for a picture of `width` x `height` device pixels, made when there is none of
+  // that size; whether it is new.
+  bool EnsureTexture(int width, int height);
+  void DropTexture();
+  // Scales the rows of the copy into the texture: the target rows they reach.
+  void Fill(const uint32_t* copy, const RowSet& rows);
+  void TraceFit(const PictureFit& fit) const;
 
   const Trace& trace_;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;
   Scaling scaling_ = Scaling::kSharp;
-  SDL_Texture* target_ = nullptr;
-  int target_multiple_ = 0;
-  // The intermediate holds nothing yet, or lost what it held: it takes the whole picture.
-  bool target_stale_ = true;
-  // A multiple the renderer could not make: asked once, not at every show.
-  int refused_multiple_ = 0;
+  SDL_Texture* texture_ = nullptr;
+  // The texture's size: the picture's rectangle, or less where the renderer takes no texture
+  // that large, which the copy then stretches.
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  // A size the renderer could not make: asked once, not at every show.
+  int refused_width_ = 0;
+  int refused_height_ = 0;
+  PictureScaler scaler_;
   // The rectangle last shown, to say when it changes.
   PictureFit shown_{};
   bool shown_once_ = false;
