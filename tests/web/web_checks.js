@@ -188,7 +188,7 @@ const checks = {
     // 390 CSS px at 3 device pixels each: 1170 x 876 (292 CSS px, whole), 1.83 x, sharp from 2 x.
     await sleep(kSettleMs);
     await game.expectPicture('title');
-    await expectSharp(game, 'on the phone', [1170, 876], false);
+    await expectSharp(game, 'on the phone', [1170, 876]);
   },
 
   async touch_landscape(game) {
@@ -1564,11 +1564,13 @@ function grantedStorage() {
   navigator.permissions.query = async (descriptor) =>
     descriptor && descriptor.name === 'persistent-storage' ? { state: 'granted' } : query(descriptor);
 }
+// The phone's screen alone, with no touch (which WebKit's driver has not): its sharp picture.
+const kPhoneScreen = { viewport: kPhone.viewport, deviceScaleFactor: 3, isMobile: true };
 const kLandscapePhone = { viewport: { width: 568, height: 320 }, deviceScaleFactor: 2,
                           hasTouch: true, isMobile: true };
 const settings = {
   touch_phone: { context: kPhone },
-  sharp_phone: { context: kPhone },
+  sharp_phone: { context: kPhoneScreen },
   touch_landscape: { context: kLandscapePhone },
   storage_refused: { init: refusedStorage },
   damaged_storage: { init: damagedStorage },
