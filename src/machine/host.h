@@ -78,10 +78,9 @@ class Host {
   // The services end, and with them the picture: the host sees it once more as the game left
   // it. It lives no longer than this call, so a host that shows it afterwards keeps a copy.
   virtual void GameEnded(Picture& /*last_picture*/) noexcept {}
-  // The explorer's place, kept between runs: the game hands over its cell after every step that
-  // stands, and asks for it once, when the player chooses to continue. A host keeps it where it
-  // can, in its own time: the game never waits for it. One that keeps nothing (the default, and
-  // every host of the tests unless one asks) has no place to give.
+  // The explorer's place between runs: the game gives its cell after every step that stands and
+  // asks for it once, at "Continue a game". A host keeps it in its own time, never making the
+  // game wait; one that keeps nothing (the default, the tests' hosts) has no place to give.
   virtual void KeepPlace(int /*cell*/) {}
   virtual std::optional<int> KeptPlace() { return std::nullopt; }
 

@@ -114,16 +114,16 @@ class PictureChanges {
   static constexpr int kBands = kScreenHeight / kBandHeight;
   uint32_t BandChanges(int band) const { return band_changes_[band]; }
 
-  // For the artwork: the picture in blocks along a grid of lines at every 40th column and row:
-  // each line's pixels between two crossings, each crossing, and each 39 x 39 inside. Squares of
-  // 41 x 41 on the grid share their edges with their neighbours, so the edges have blocks of
-  // their own. The sum of the counts of changes of the blocks that the area from (x1, y1) to
-  // (x2, y2) (on the screen, in order) reaches: they only grow, so the same sum again means no
-  // pixel of the area changed.
+  // For the artwork: the sum of the counts of changes of the blocks (see below) that the area
+  // from (x1, y1) to (x2, y2), on the screen and in order, reaches. The counts only grow, so the
+  // same sum again means no pixel of the area changed.
+  uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
+  // The blocks lie along a grid of lines at every 40th column and row: each line's pixels between
+  // two crossings, each crossing, and each 39 x 39 inside. Squares of 41 x 41 on the grid share
+  // their edges with their neighbours, so the edges have blocks of their own.
   static constexpr int kGridStep = 40;
   static constexpr int kBlockColumns = 2 * kScreenWidth / kGridStep;
   static constexpr int kBlockRows = 2 * kScreenHeight / kGridStep;
-  uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
 
  private:
   // A column's or a row's place among the blocks: a grid line, or the inside after it.
