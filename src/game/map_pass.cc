@@ -68,7 +68,7 @@ constexpr int kReadoutCalls = 2;
 // wholly off the screen), short of the row's last cell and the pass's stops, as many as pass
 // before the host's next look. Nothing could see their readouts but the last, which prints over
 // all the others since the counter only grows: they go by with that one alone.
-void PassCellsUnseen(Game& game) {
+void DrawReadoutCellsUnseen(Game& game) {
   GameState& state = game.state;
   const int last_cell = std::min(kLastCell, state.PlayerCell + kPassReachBeyondPlayer);
   const int most = std::min({game.screen.UnseenDraws() / kReadoutCalls,
@@ -118,7 +118,7 @@ void DrawMapPass(Game& game) {
     ++state.PassRow;
     state.PassColumn = 0;
     do {
-      PassCellsUnseen(game);
+      DrawReadoutCellsUnseen(game);
       ++state.PassColumn;
       ++state.PassCell;
       PrintCounter(game);

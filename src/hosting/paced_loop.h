@@ -164,7 +164,7 @@ class PacedLoop {
   }
   // At a look in a copy's run-up: the call its copy is to go out at, once for each copy.
   void AimCopy(PaceTime now, uint64_t checkpoints);
-  // The drawing calls that can pass from `now` before a look must come: kCallsPerLook, or more
+  // The drawing calls that can go by from `now` before a look must come: kCallsPerLook, or more
   // where no copy could be taken among them.
   int DrawsBeforeLook(PaceTime now, uint64_t checkpoints) const;
 

@@ -52,19 +52,22 @@ class Host {
 
   virtual KeyBuffer& Keys() = 0;
   // Runs on the game thread at the top of every service call and inside every wait. A map pass
-  // makes thousands of drawing calls, and most of them pass with a count: the host looks at every
+  // makes thousands of drawing calls, and most of them only count down: the host looks at every
   // poll and wait, and at the drawing call its last look named.
   void Checkpoint(Picture& picture, ServiceCall call) {
     ++checkpoints_;
-    if (call == ServiceCall::kDraw && --draws_before_look_ > 0) return;
+    if (call == ServiceCall::kDraw) {
+      --draws_before_look_;
+      if (draws_before_look_ > 0) return;
+    }
     draws_before_look_ = Look(picture, call);
   }
-  // How many drawing calls from here would pass without a look. A copy is taken only at a look,
+  // How many drawing calls from here would go by without a look. A copy is taken only at a look,
   // so nothing could see what those calls draw on their way: only what they leave.
   int UnseenDraws() const { return draws_before_look_ - 1; }
-  // The next `count` drawing calls, no more than UnseenDraws(), pass here with their checkpoints;
-  // the caller draws what they leave in one go.
-  void PassDraws(int count) {
+  // The next `count` drawing calls, no more than UnseenDraws(), are counted here with their
+  // checkpoints; the caller draws what they leave in one go.
+  void CountDraws(int count) {
     draws_before_look_ -= count;
     checkpoints_ += static_cast<uint64_t>(count);
   }

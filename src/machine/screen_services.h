@@ -47,14 +47,14 @@ class ScreenServices {
   template <class Calls, class Shortcut>
   void DrawUnseen(int count, Calls&& calls, Shortcut&& shortcut) {
     if (count <= UnseenDraws()) {
-      host_.PassDraws(count);
+      host_.CountDraws(count);
       shortcut(picture_, text_);
     } else {
       calls();
     }
   }
   // Drawing calls known to change no pixel: only their checkpoints come, looks and all.
-  void PassUnchanged(int count) {
+  void CountUnchanged(int count) {
     DrawUnseen(
         count,
         [&] {

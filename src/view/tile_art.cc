@@ -189,7 +189,7 @@ void ArtworkMemo::Draw(ScreenServices& screen, TerrainCode code, int x, int y) {
     // Over its own picture every call leaves the square as it is, cut by the screen's edges too.
     if (as_left ||
         (whole && square.code == code && SquareShows(picture, x, y, square.pixels.data()))) {
-      screen.PassUnchanged(Facts().redrawn_calls[*redrawn]);
+      screen.CountUnchanged(Facts().redrawn_calls[*redrawn]);
     } else {
       TileArt(screen, code, x, y);
       if (whole) ReadSquare(picture, x, y, square.pixels.data());
@@ -213,7 +213,7 @@ void ArtworkMemo::DrawPlayerMarker(ScreenServices& screen) {
   };
   // The marker's boxes lie apart, so over the marker's own picture each leaves it as it is.
   if (marker_changes_ && area_changes() == *marker_changes_) {
-    screen.PassUnchanged(Facts().marker_calls);
+    screen.CountUnchanged(Facts().marker_calls);
     return;
   }
   korvela::DrawPlayerMarker(screen);
