@@ -141,6 +141,7 @@ class Page {
     this.handle = handle;
     this.listeners = { load: [], console: [], pageerror: [] };
     this.document = null;  // the time origin of the document last polled
+    this.href = 'about:blank';
     this.loaded = false;
     this.lines = 0;
     this.errors = 0;
@@ -170,6 +171,7 @@ class Page {
   async pollOnce() {
     const [document, state, href, kept] = await this.command(
         'POST', '/execute/sync', { script: kPoll, args: [this.document, this.lines, this.errors] });
+    this.href = href;
     if (document !== this.document) {
       this.document = document;
       this.loaded = false;
@@ -217,9 +219,13 @@ class Page {
     return this.command('POST', '/execute/sync',
                         { script: `return (${fn}).apply(null, arguments);`, args });
   }
-  // Playwright's form: one argument for the function.
-  evaluate(fn, arg) {
-    return this.script(fn, arg === undefined ? [] : [arg]);
+  // Playwright's form: one argument for the function. The trace is read right after, so that
+  // what the page traced before the value is known with it, as the other engines' console
+  // messages are.
+  async evaluate(fn, arg) {
+    const value = await this.script(fn, arg === undefined ? [] : [arg]);
+    await this.poll().catch(() => {});
+    return value;
   }
   async setViewportSize({ width, height }) {
     if (width < kNarrowest) {
@@ -256,8 +262,9 @@ class Page {
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }
+  // As the page's address was at the last poll (playwright's is known at once).
   url() {
-    return this.command('GET', '/url');
+    return this.href;
   }
   // The last window of a session is kept, empty, for the context's next page: closing it would
   // end the session and the context's storage with it.
