@@ -15,12 +15,15 @@ trap 'rm -rf "$fresh"; [[ -n $server_pid ]] && kill "$server_pid"' EXIT
 start=$(date +%s.%N)
 "$root/tools/build_web.sh" "$fresh/build-web" >/dev/null
 end=$(date +%s.%N)
-js=$(stat -c %s "$fresh/build-web/site/index.js")
-wasm=$(stat -c %s "$fresh/build-web/site/index.wasm")
+# The program's files are named by their content.
+js_file=$(ls "$fresh"/build-web/site/index.*.js)
+wasm_file=$(ls "$fresh"/build-web/site/index.*.wasm)
+js=$(stat -c %s "$js_file")
+wasm=$(stat -c %s "$wasm_file")
 printf 'build from nothing: %.1f s on %d cores\n' "$(echo "$end - $start" | bc)" "$(nproc)"
 printf 'index.js %d bytes, index.wasm %d bytes, together %d bytes (%.1f KB; gzip: %d)\n' \
   "$js" "$wasm" $((js + wasm)) "$(echo "($js + $wasm) / 1024" | bc -l)" \
-  "$(cat "$fresh/build-web/site/index.js" "$fresh/build-web/site/index.wasm" | gzip -9 | wc -c)"
+  "$(cat "$js_file" "$wasm_file" | gzip -9 | wc -c)"
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0))
 print(s.getsockname()[1])')

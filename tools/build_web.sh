@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs and the machine lacks (emscripten), and builds the page
-# into build-web/site/: index.html, index.js and index.wasm, the whole game from the same sources,
-# with the page's manifest, icons, service worker and notices, and nothing else, which is what is
-# published; and build-web/korvela-VERSION-web.zip, the same files with index.html at its root.
+# into build-web/site/: index.html, index.HASH.js and index.HASH.wasm (named by their content), the
+# whole game from the same sources, with the page's manifest, icons, service worker and notices,
+# and nothing else, which is what is published; and build-web/korvela-VERSION-web.zip, the same files with index.html at its root.
 #
 #   tools/build_web.sh [BUILD_DIR [TARGET...]]      (default: build-web in the repository, all)
 set -euo pipefail
@@ -29,8 +29,12 @@ fi
 cmake --build "$out" ${targets[@]+--target "${targets[@]}"}
 ((${#targets[@]} == 0)) || exit 0
 site=$out/site
-for file in index.html index.js index.wasm sw.js THIRD-PARTY-NOTICES THIRD-PARTY-NOTICES.html; do
-  [[ -s $site/$file ]] || { echo "build_web: $site/$file was not made" >&2; exit 1; }
+# The program's JavaScript and WebAssembly are named by their content (offline.cmake).
+script=$(ls "$site"/index.*.js 2>/dev/null || true)
+wasm=$(ls "$site"/index.*.wasm 2>/dev/null || true)
+for file in index.html "$(basename "$script")" "$(basename "$wasm")" sw.js THIRD-PARTY-NOTICES \
+  THIRD-PARTY-NOTICES.html; do
+  [[ -n $file && -s $site/$file ]] || { echo "build_web: $site/$file was not made" >&2; exit 1; }
 done
-echo "build_web: $site/index.html ($(stat -c %s "$site/index.js") bytes of JavaScript," \
-  "$(stat -c %s "$site/index.wasm") of WebAssembly) and $(ls "$out"/korvela-*-web.zip)"
+echo "build_web: $site/index.html ($(stat -c %s "$script") bytes of JavaScript," \
+  "$(stat -c %s "$wasm") of WebAssembly) and $(ls "$out"/korvela-*-web.zip)"

@@ -92,10 +92,12 @@ explain_zip() {
 
 version=$("$root/tools/project_version.sh")
 deb=$(cd "${clones[0]}/build" && ls korvela_*.deb)
-files=("build/$deb" build-web/site/index.html build-web/site/index.js build-web/site/index.wasm
-  build-web/site/THIRD-PARTY-NOTICES build-web/site/THIRD-PARTY-NOTICES.html build-web/site/sw.js
-  build-web/site/manifest.webmanifest build-web/site/icon-192.png build-web/site/icon-512.png
-  "build-web/korvela-$version-web.zip"
+# The page's program is named by its content: the same names in both, or it differs.
+program=$(cd "${clones[0]}" && ls build-web/site/index.*.js build-web/site/index.*.wasm)
+# shellcheck disable=SC2206  # the two names hold no spaces
+files=("build/$deb" build-web/site/index.html $program build-web/site/THIRD-PARTY-NOTICES
+  build-web/site/THIRD-PARTY-NOTICES.html build-web/site/sw.js build-web/site/manifest.webmanifest
+  build-web/site/icon-192.png build-web/site/icon-512.png "build-web/korvela-$version-web.zip"
   build-windows/korvela.exe "build-windows/korvela-$version-windows.zip")
 differing=0
 for file in "${files[@]}"; do

@@ -10,6 +10,7 @@ const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { pngPixels } = require('./sharp_pixels');
+const { PageServer } = require('./page_server');
 
 // The VGA default palette, 0xRRGGBB by index: the colours the canvas must show.
 const kPalette = [
@@ -55,6 +56,24 @@ function spawnServer(directory, port) {
 
 // The servers started, by their origin, for a browser that takes a network away by its server.
 const servers = new Map();
+
+// A server of the checks' own (page_server.js) for a folder that a check changes as it goes, which
+// can also hold a request back: the same handle as startServer's, with `hold(wanted)` and
+// `revalidate(wanted)`.
+async function startHoldingServer(directory) {
+  const server = new PageServer(directory);
+  const port = await server.start();
+  const origin = `http://127.0.0.1:${port}`;
+  const handle = {
+    url: `${origin}/index.html`,
+    stop: () => server.stop(),
+    setReachable: (reachable) => server.setReachable(reachable),
+    hold: (wanted) => server.hold(wanted),
+    revalidate: (wanted) => { server.revalidated = wanted; },
+  };
+  servers.set(origin, handle);
+  return handle;
+}
 
 async function startServer(directory) {
   let { server, started } = spawnServer(directory, 0);
@@ -399,6 +418,6 @@ async function endLine(game) {
   return game.page.textContent('#ending-text');
 }
 
-module.exports = { startServer, launchBrowser, kEngines, Game, CheckFailure, CheckSkipped, fail,
-                   skipIn, sleep, kSettleMs,
-                   startExploring, walk, openReport, endLine, pngIndices };
+module.exports = { startServer, startHoldingServer, launchBrowser, kEngines, Game, CheckFailure,
+                   CheckSkipped, fail, skipIn, sleep, kSettleMs, startExploring, walk, openReport,
+                   endLine, pngIndices };

@@ -10,11 +10,13 @@
 // and why); exits 1 if any failed.
 'use strict';
 
+const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { startServer, launchBrowser, Game, CheckFailure, CheckSkipped, fail, sleep, kSettleMs,
-        startExploring, walk, openReport, endLine, pngIndices } = require('./page_driver');
+const { startServer, startHoldingServer, launchBrowser, Game, CheckFailure, CheckSkipped, fail,
+        sleep, kSettleMs, startExploring, walk, openReport, endLine,
+        pngIndices } = require('./page_driver');
 const { measureSharp } = require('./sharp_pixels');
 
 const engineArgument = process.argv.find((arg) => arg.startsWith('--engine='));
@@ -888,7 +890,7 @@ const checks = {
       return { names, files };
     });
     if (cached.names.join() !== named) fail(`the caches are ${cached.names}, not ${named}`);
-    for (const file of ['/index.html', '/index.js', '/index.wasm']) {
+    for (const file of ['/index.html', ...programFiles(pageDir).map((name) => `/${name}`)]) {
       if (!cached.files[0].split(' ').includes(file)) fail(`${file} is not kept: ${cached.files}`);
     }
     await game.context.setOffline(true);
@@ -910,9 +912,21 @@ const checks = {
   async published_folder(game) {
     // The page's folder holds what the page loads and nothing of the build; the zip holds the
     // same files, byte for byte, with index.html at its root.
+    // The program's JavaScript and WebAssembly are named by the start of their SHA-256.
+    const [script, wasm] = programFiles(pageDir);
+    for (const name of [script, wasm]) {
+      const hash = crypto.createHash('sha256').update(fs.readFileSync(path.join(pageDir, name)))
+          .digest('hex');
+      if (name.split('.')[1] !== hash.slice(0, 16)) fail(`${name} is not named by its ${hash}`);
+    }
+    const page = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+    if (!page.includes(`src="${script}"`)) fail(`index.html does not load ${script}`);
+    if (!fs.readFileSync(path.join(pageDir, script), 'utf8').includes(`"${wasm}"`)) {
+      fail(`${script} does not load ${wasm}`);
+    }
     const want = ['THIRD-PARTY-NOTICES', 'THIRD-PARTY-NOTICES.html', 'icon-192.png',
-                  'icon-512.png', 'index.html', 'index.js', 'index.wasm', 'manifest.webmanifest',
-                  'sw.js'];
+                  'icon-512.png', script, 'index.html', wasm, 'manifest.webmanifest',
+                  'sw.js'].sort();
     const held = fs.readdirSync(pageDir).sort();
     if (held.join() !== want.join()) fail(`the page's folder holds ${held.join(', ')}`);
     const [zip] = fs.readdirSync(path.dirname(pageDir)).filter((name) => /^korvela-.*-web\.zip$/
@@ -1022,44 +1036,73 @@ const checks = {
   },
 
   async new_worker_while_loading(game) {
-    // A page that the new build's service worker takes while it loads, after the old build's
-    // JavaScript and before its WebAssembly: it loads once more from that worker's whole cache,
-    // which it keeps, and plays the new build, offline too.
-    await onServedCopy(game, () => {}, async (context, url, folder) => {
-      await context.addInitScript(holdWasm);
+    // A page that loads the old build while the new build's service worker installs: its
+    // WebAssembly, which the server holds back, comes once the new worker is under way. The page
+    // plays one build whole: the old one as it loaded or, loaded once more, the new one from that
+    // worker's whole cache; a visit after it plays the new build, offline too.
+    await onServedCopy(game, () => {}, async (context, url, folder, served) => {
+      // The WebAssembly is served to be asked for again at every use: once the worker in charge
+      // has dropped it, the player's page asks the server, which holds it back.
+      const wasm = (where) => /\.wasm$/.test(where);
+      served.revalidate(wasm);
       const first = await openVisit(context, url);
       await waitToPlay(first);
       await settleWorker(first.page);
-      const player = await openVisit(context, url, '?trace&hold');
+      await first.page.evaluate(async () => {
+        const [name] = await caches.keys();
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+          if (/\.wasm$/.test(new URL(request.url).pathname)) await cache.delete(request);
+        }
+      });
+      const held = served.hold(wasm);
+      const player = await openVisit(context, url);
+      await held.seen;
       for (const file of fs.readdirSync(variantDir)) {
         fs.copyFileSync(path.join(variantDir, file), path.join(folder, file));
       }
-      await settleWorker(first.page);
-      // A mark in the new worker's cache, which a cache dropped and made again would lack.
+      // The browser finds the new worker, which begins to install.
       await first.page.evaluate(async () => {
-        const [name] = await caches.keys();
-        await (await caches.open(name)).put('kept-mark', new Response('kept'));
+        const registration = await navigator.serviceWorker.ready;
+        const found = new Promise((resolve) => {
+          registration.addEventListener('updatefound', resolve, { once: true });
+        });
+        registration.update().catch(() => {});
+        await found;
       });
-      await player.page.evaluate(() => releaseWasm());
+      held.release();
       await waitToPlay(player);
-      if ((await playedVersion(player)) !== 'new') fail('the page taken while it loaded did not play');
-      if (player.seen.loads !== 2) fail(`it loaded ${player.seen.loads} times, not 2`);
-      const kept = await player.page.evaluate(async () => Boolean(await caches.match('kept-mark')));
-      if (!kept) fail('the page dropped the new worker\'s whole cache');
+      const played = await playedVersion(player);
+      if (player.seen.loads !== (played === 'new' ? 2 : 1)) {
+        fail(`it played the ${played} build after ${player.seen.loads} loads`);
+      }
+      note(`the page loading while the new worker installed played the ${played} build after ` +
+           `${player.seen.loads} loads`);
+      await settleWorker(first.page);
       await first.page.close();
       await player.page.close();
+      const after = await visit(context, url);
+      if (after.version !== 'new') fail(`a visit after it played ${after.version}`);
       await context.setOffline(true);
       const offline = await visit(context, url);
       if (offline.version !== 'new') fail(`offline, the page played ${offline.version}`);
     });
-    note('a page taken by the new worker while it loaded: once more from its cache, then offline');
+    note('a page loading while the new worker installed played one whole build; the next ' +
+         'visit the new one, offline too');
   },
 
-  async mixed_build_reloads_once(game) {
-    // The first build with the second's WebAssembly, as a first visit during a copy finds it: the
-    // page reloads once from the network and, finding the same, stays as it is.
-    const mix = (folder) => fs.copyFileSync(path.join(variantDir, 'index.wasm'),
-                                            path.join(folder, 'index.wasm'));
+  async half_copied_build_reloads_once(game) {
+    // The second build's page and JavaScript with half of its WebAssembly, as a first visit during
+    // a copy finds them: the page reloads once from the network and, finding the same, stays as
+    // it is.
+    const mix = (folder) => {
+      const [, wasm] = programFiles(variantDir);
+      for (const file of ['index.html', programFiles(variantDir)[0]]) {
+        fs.copyFileSync(path.join(variantDir, file), path.join(folder, file));
+      }
+      const whole = fs.readFileSync(path.join(variantDir, wasm));
+      fs.writeFileSync(path.join(folder, wasm), whole.subarray(0, whole.length >> 1));
+    };
     await onServedCopy(game, mix, async (context, url, folder) => {
       const player = await openVisit(context, url);
       await game.waitFor(() => player.seen.loads >= 2, 'the page to load once more');
@@ -1067,12 +1110,12 @@ const checks = {
       await sleep(1500);
       if (player.seen.loads !== 2) fail(`the mixed page loaded ${player.seen.loads} times, not 2`);
       if (player.seen.copies > 0) fail('the mixed page played');
-      if (!player.seen.errors.every((error) => /LinkError/.test(error))) {
+      if (!player.seen.errors.every((error) => /CompileError/.test(error))) {
         fail(`the page failed otherwise: ${player.seen.errors.join('; ')}`);
       }
       // The copy done, the player loads the page again in the same tab: it plays the second
-      // build, whatever the browser's cache kept of the first.
-      for (const file of ['index.js', 'sw.js']) {
+      // build, whatever the browser's cache kept of the half.
+      for (const file of [programFiles(variantDir)[1], 'sw.js']) {
         fs.copyFileSync(path.join(variantDir, file), path.join(folder, file));
       }
       await player.page.reload();
@@ -1081,8 +1124,8 @@ const checks = {
       const shown = new URL(player.page.url());
       if (shown.search !== '?trace') fail(`the page's address is ${shown}`);
     });
-    note('a page of two builds loaded twice, not more; loaded again once the copy was done, ' +
-         'it played it');
+    note('a page with half its WebAssembly loaded twice, not more; loaded again once the copy ' +
+         'was done, it played it');
   },
 
   async copies_on_one_site(game) {
@@ -1129,15 +1172,17 @@ const checks = {
   async broken_cache_mended(game) {
     // A cache that holds a WebAssembly of another build, as an older service worker kept it: the
     // page forgets it, plays from the network, and keeps the whole build for offline again.
-    const besides = (folder) => fs.copyFileSync(path.join(variantDir, 'index.wasm'),
-                                                path.join(folder, 'other.wasm'));
+    const besides = (folder) => fs.copyFileSync(
+        path.join(variantDir, programFiles(variantDir)[1]), path.join(folder, 'other.wasm'));
     await onServedCopy(game, besides, async (context, url) => {
       const player = await openVisit(context, url);
       await waitToPlay(player);
       await settleWorker(player.page);
       await player.page.evaluate(async () => {
         const [name] = await caches.keys();
-        await (await caches.open(name)).put('index.wasm', await fetch('other.wasm'));
+        const cache = await caches.open(name);
+        const [kept] = (await cache.keys()).filter((request) => /\.wasm$/.test(request.url));
+        await cache.put(kept, await fetch('other.wasm'));
       });
       await player.page.close();
       const mended = await visit(context, url);
@@ -1360,6 +1405,17 @@ function writePortal(folder) {
 // and Module.korvelaVariant set.
 const variantDir = path.join(path.dirname(pageDir), 'variant');
 
+// The page's program in a folder: its JavaScript and its WebAssembly, named by their content.
+function programFiles(folder) {
+  const names = fs.readdirSync(folder);
+  return ['js', 'wasm'].map((kind) => {
+    const named = new RegExp(`^index\\.[0-9a-f]{16}\\.${kind}$`);
+    const found = names.filter((name) => named.test(name));
+    if (found.length !== 1) fail(`${folder} holds ${found.length} index.*.${kind}`);
+    return found[0];
+  });
+}
+
 // The files of a folder in the order `cp -r FOLDER/. DEST/` copies them, as cp itself reports it.
 function cpOrder(folder) {
   const scratch = fs.mkdtempSync(path.join(workDir, 'cp-'));
@@ -1381,20 +1437,20 @@ function servedCopy(game, folder) {
 }
 
 // Serves a copy of the first build, changed by `prepare(folder)`, to a browser context of its own
-// for `run(context, url, folder)`.
+// for `run(context, url, folder, served)`; `served` is its server (startHoldingServer's).
 async function onServedCopy(game, prepare, run) {
   const folder = servedCopy(game, pageDir);
   prepare(folder);
-  const served = await startServer(folder);
+  const served = await startHoldingServer(folder);
   try {
     const context = await game.browser.newContext({ viewport: { width: 800, height: 600 } });
     try {
-      await run(context, served.url, folder);
+      await run(context, served.url, folder, served);
     } finally {
       await context.close();
     }
   } finally {
-    served.stop();
+    await served.stop();
   }
 }
 
@@ -1438,16 +1494,6 @@ async function visit(context, url) {
   return { version, loads: visited.seen.loads, errors: visited.seen.errors };
 }
 
-// In a page asked for with `hold` in its address (and not yet loaded once more), the game's
-// WebAssembly is fetched only once the check calls releaseWasm().
-function holdWasm() {
-  if (!/[?&]hold\b/.test(location.search) || /[?&]reloaded\b/.test(location.search)) return;
-  const fetchNow = window.fetch;
-  const held = new Promise((resolve) => { window.releaseWasm = resolve; });
-  window.fetch = (resource, options) => (/index\.wasm$/.test(String(resource))
-    ? held.then(() => fetchNow(resource, options)) : fetchNow(resource, options));
-}
-
 // Asks the browser to look for a new service worker, as it does at a visit, and waits until
 // whatever it found has been installed or thrown away.
 function settleWorker(page) {
@@ -1475,8 +1521,9 @@ async function deploy(game, order) {
   const versions = [];
   const want = [];
   await onServedCopy(game, () => {}, async (context, url, folder) => {
-    const holdsNew = () => fs.readdirSync(variantDir).every((file) => fs.readFileSync(
-        path.join(folder, file)).equals(fs.readFileSync(path.join(variantDir, file))));
+    const holdsNew = () => fs.readdirSync(variantDir).every((file) => fs.existsSync(
+        path.join(folder, file)) && fs.readFileSync(path.join(folder, file)).equals(
+        fs.readFileSync(path.join(variantDir, file))));
     const player = await openVisit(context, url);
     await waitToPlay(player);
     await settleWorker(player.page);

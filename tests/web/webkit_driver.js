@@ -266,19 +266,19 @@ class Page {
   url() {
     return this.href;
   }
-  // The last window of a session is kept, empty, for the context's next page: closing it would
-  // end the session and the context's storage with it.
+  // A session's last window never closes, which would end the session and the context's storage
+  // with it: a new empty one is opened first, for the context's next page. (A window used again
+  // would keep what WebKit holds in its memory for the page it showed.)
   async close() {
     this.closed = true;
     await this.polling;
     const open = this.context.pages.filter((page) => !page.closed);
-    if (open.length > 0) {
-      await this.command('DELETE', '/window');
-      this.context.session.current = null;
-    } else {
-      await this.command('POST', '/url', { url: 'about:blank' });
-      this.context.spare = this.handle;
+    if (open.length === 0 && !this.context.spare) {
+      ({ handle: this.context.spare } = await this.context.session.command(
+          null, 'POST', '/window/new', { type: 'window' }));
     }
+    await this.command('DELETE', '/window');
+    this.context.session.current = null;
   }
 }
 

@@ -20,6 +20,8 @@ Module.korvelaPage = (function () {
   const notices = document.getElementById('notices');
   const touchKeys = document.getElementById('touch-keys');
   const tracing = new URLSearchParams(location.search).has('trace');
+  // The page's script, this one (known only while it runs).
+  const ownScript = document.currentScript && document.currentScript.src;
   // With the trace on, the page also keeps its lines and the errors that nobody caught, for the
   // page's checks in a browser whose driver hears nothing of the console (WebKit's).
   const kept = { lines: [], errors: [] };
@@ -294,8 +296,12 @@ Module.korvelaPage = (function () {
     }
     const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
     if (registration) await registration.unregister();
-    // The browser's own cache takes the server's files now, so the new load finds them.
-    await Promise.all(['index.js', 'index.wasm'].map((file) => fetch(file, { cache: 'reload' })));
+    // The browser's own cache takes the server's program now (a file of it cut short, fetched
+    // while it was being copied, is whole by now), so the new load finds it. Its files are named
+    // by their content: the script names the WebAssembly (emscripten's wasmBinaryFile), the page
+    // the script.
+    const program = [ownScript, typeof wasmBinaryFile === 'string' ? wasmBinaryFile : null];
+    await Promise.all(program.filter(Boolean).map((file) => fetch(file, { cache: 'reload' })));
   }
 
   function toggleFullscreen() {
