@@ -13,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-engines=(chromium firefox)
+engines=(chromium firefox webkit)
 if [[ ${1:-} == --engine ]]; then
   engines=("$2")
   shift 2

@@ -126,8 +126,8 @@ class Session {
   }
 }
 
-// What the page tells by polling: the document's load, its trace's lines (as console messages,
-// as the other engines give them) and its uncaught errors.
+// What the page tells by polling: the document's load (or the loads the page counted), its
+// trace's lines (as console messages, as the other engines give them) and its uncaught errors.
 const kPoll = `
   const [seen, lines, errors] = arguments;
   const same = String(performance.timeOrigin) === seen;
@@ -143,6 +143,7 @@ class Page {
     this.document = null;  // the time origin of the document last polled
     this.href = 'about:blank';
     this.loaded = false;
+    this.loads = 0;  // the loads the page counted
     this.lines = 0;
     this.errors = 0;
     this.closed = false;
@@ -178,7 +179,12 @@ class Page {
       this.lines = 0;
       this.errors = 0;
     }
-    if (!this.loaded && state === 'complete' && href !== 'about:blank') {
+    // The page counts its own loads, those it left before a poll came too; another page's load
+    // is seen by its document.
+    if (kept && kept.loads > 0) {
+      this.loaded = true;
+      for (; this.loads < kept.loads; ++this.loads) this.emit('load');
+    } else if (!this.loaded && state === 'complete' && href !== 'about:blank') {
       this.loaded = true;
       this.emit('load');
     }

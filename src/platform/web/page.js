@@ -24,7 +24,17 @@ Module.korvelaPage = (function () {
   const ownScript = document.currentScript && document.currentScript.src;
   // With the trace on, the page also keeps its lines and the errors that nobody caught, for the
   // page's checks in a browser whose driver hears nothing of the console (WebKit's).
-  const kept = { lines: [], errors: [] };
+  const kept = { lines: [], errors: [], loads: 0 };
+  // And the loads of the page in this tab, one in a tab's storage: a page that loads itself again
+  // at once may go before such a driver looks.
+  if (tracing) {
+    try {
+      kept.loads = Number(sessionStorage.getItem('korvela.loads') || 0) + 1;
+      sessionStorage.setItem('korvela.loads', String(kept.loads));
+    } catch (error) {
+      // No storage: the loads go uncounted.
+    }
+  }
 
   let running = false;  // the game has started and not yet ended
   let hosted = false;   // the game has started, and may have ended: the host sizes the display
@@ -442,9 +452,11 @@ Module.korvelaPage = (function () {
     lastCopy() {
       return lastCopy;
     },
-    // For the page's tests: the trace's lines and the uncaught errors from the given counts on.
+    // For the page's tests: the trace's lines and the uncaught errors from the given counts on,
+    // and the page's loads in this tab.
     kept(lines, errors) {
-      return { lines: kept.lines.slice(lines), errors: kept.errors.slice(errors) };
+      return { lines: kept.lines.slice(lines), errors: kept.errors.slice(errors),
+               loads: kept.loads };
     },
   };
 })();
