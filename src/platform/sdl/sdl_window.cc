@@ -13,9 +13,9 @@
 namespace korvela {
 namespace {
 
-// A copy that is not there at its moment (the game is inside a long step) is looked for once more
+// A copy that is not there at its moment (the game is inside a long step) is tried for once more
 // this much later.
-constexpr PaceTime kLookAgainDelay = std::chrono::milliseconds(2);
+constexpr PaceTime kSecondTryDelay = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -116,18 +116,25 @@ void SdlWindow::PresentCopies(SdlHost& host) {
     while (next_copy_ <= now) next_copy_ += kCopyInterval;
     host.schedule().Publish(next_copy_, visible_);
     // Nothing is copied for a window that cannot be seen.
-    looking_again_ = visible_ && !TakeAndPresent(host);
-    look_again_at_ = now + kLookAgainDelay;
+    trying_again_ = false;
+    if (visible_) {
+      const bool presented = TakeAndPresent(host);
+      trying_again_ = !presented;
+    }
+    second_try_at_ = now + kSecondTryDelay;
     return;
   }
-  // A copy given late is shown as soon as it comes, up to the second look; a picture that stood
+  // A copy given late is shown as soon as it comes, up to the second try; a picture that stood
   // still gives none, and the window keeps what it shows.
-  if (looking_again_ && (TakeAndPresent(host) || now >= look_again_at_)) looking_again_ = false;
+  if (!trying_again_) return;
+  const bool presented = TakeAndPresent(host);
+  if (presented || now >= second_try_at_) trying_again_ = false;
 }
 
 bool SdlWindow::TakeAndPresent(SdlHost& host) {
   RowSet rows;
-  if (!host.exchange().TakeFresh(pixels_, rows)) return false;
+  const bool fresh = host.exchange().TakeFresh(pixels_, rows);
+  if (!fresh) return false;
   Present(rows);
   return true;
 }

@@ -57,7 +57,7 @@ class SdlWindow {
   void Run(SdlHost& host, EndAsked end_asked = nullptr);
 
  private:
-  // At the copy's moment: presents the copy the game gave, and looks again a little later for
+  // At the copy's moment: presents the copy the game gave, and tries again a little later for
   // one that is late.
   void PresentCopies(SdlHost& host);
   // Presents the copy the game gave, if there is a fresh one.
@@ -71,7 +71,7 @@ class SdlWindow {
   void Redraw();
 
   // The events (window_events.cc). Waits for events until the next thing the window must do (a
-  // copy, a repeat, a second look for a late copy), and handles every event that came.
+  // copy, a repeat, a second try for a late copy), and handles every event that came.
   void TakeEvents(SdlHost& host);
   void Handle(const SDL_Event& event, SdlHost& host);
   void HandleKeyDown(const SDL_KeyboardEvent& event, SdlHost& host);
@@ -102,9 +102,9 @@ class SdlWindow {
   // The next copy, on the steady clock, and whether a copy could be seen.
   PaceTime next_copy_{0};
   bool visible_ = true;
-  // A copy that was not there at its moment is looked for once more, this soon after.
-  bool looking_again_ = false;
-  PaceTime look_again_at_{0};
+  // A copy that was not there at its moment is tried for once more, this soon after.
+  bool trying_again_ = false;
+  PaceTime second_try_at_{0};
 };
 
 }  // namespace korvela

@@ -40,7 +40,7 @@ const char* AnswerName(ErrorAnswer answer, int button) {
 void SdlWindow::TakeEvents(SdlHost& host) {
   const PaceTime now = PaceNow();
   PaceTime deadline = next_copy_;
-  if (looking_again_ && look_again_at_ < deadline) deadline = look_again_at_;
+  if (trying_again_ && second_try_at_ < deadline) deadline = second_try_at_;
   // Whole milliseconds, rounded up: the window wakes just after the copy is due, when the game
   // has already given it.
   int64_t wait_ms = deadline > now ? (deadline - now + std::chrono::microseconds(999)) /
