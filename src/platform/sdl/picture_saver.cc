@@ -153,8 +153,9 @@ void Keep(const Asked& asked, std::string& folder) {
   std::fflush(stdout);
 }
 
-void RunWriter(const std::shared_ptr<PictureSaver::Shared>& shared, bool allowed,
-               std::string folder) {
+void RunWriter(const std::shared_ptr<PictureSaver::Shared>& shared, bool allowed) {
+  // Found at the first press, and kept while it serves.
+  std::string folder;
   std::unique_lock lock(shared->mutex);
   for (;;) {
     shared->changed.wait(lock, [&] { return !shared->waiting.empty() || shared->finishing; });
@@ -181,10 +182,8 @@ void RunWriter(const std::shared_ptr<PictureSaver::Shared>& shared, bool allowed
 
 }  // namespace
 
-PictureSaver::PictureSaver(bool allowed, std::string folder) : shared_(std::make_shared<Shared>()) {
-  writer_ = std::thread([shared = shared_, allowed, folder = std::move(folder)] {
-    RunWriter(shared, allowed, folder);
-  });
+PictureSaver::PictureSaver(bool allowed) : shared_(std::make_shared<Shared>()) {
+  writer_ = std::thread([shared = shared_, allowed] { RunWriter(shared, allowed); });
 }
 
 PictureSaver::~PictureSaver() { Finish(); }

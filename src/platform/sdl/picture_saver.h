@@ -18,9 +18,9 @@ std::string PicturesFolder(std::string& error);
 
 class PictureSaver {
  public:
-  // With `allowed` false (--no-save) no picture is kept: a press only says so. `folder` names
-  // where the pictures go, for the tests; empty, PicturesFolder() is asked at the first press.
-  explicit PictureSaver(bool allowed, std::string folder = {});
+  // With `allowed` false (--no-save) no picture is kept: a press only says so. The folder is
+  // asked for (PicturesFolder) at the first press, and again after one that found none.
+  explicit PictureSaver(bool allowed);
   // Finishes, if that has not been done.
   ~PictureSaver();
   PictureSaver(const PictureSaver&) = delete;
