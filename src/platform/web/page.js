@@ -1,8 +1,8 @@
-// The page around the game: the canvas, the keys, the gamepads, the touch keys, the report
-// dialog, the end, the service worker that keeps the page offline and the one new load of a page
-// whose files do not go together. The rests are rests.js's, the picture's place and size
-// page_layout.js's. The host in web_host.cc calls Module.korvelaPage; the listeners here call the
-// host's exported functions, which run only while the game yields to the page.
+// The page around the game: the canvas, the keys, the touch keys, the report dialog, the end,
+// the service worker that keeps the page offline and the one new load of a page whose files do
+// not go together. The rests are rests.js's, the picture's place and size page_layout.js's, the
+// gamepads page_pads.js's. The host in web_host.cc calls Module.korvelaPage; the listeners here
+// call the host's exported functions, which run only while the game yields to the page.
 Module.korvelaPage = (function () {
   'use strict';
   const kWidth = 640;
@@ -119,79 +119,15 @@ Module.korvelaPage = (function () {
     call('korvela_visibility', ['number'], [document.hidden ? 1 : 0]);
   });
 
-  // Gamepads with the standard mapping, polled at every frame the page draws while the browser
-  // lists any pad (one connected before the page loaded is there at once; one that comes later
-  // the browser announces): their buttons and left stick go to the host, which turns them into
-  // keys as the window does. With no pad the page draws no frames for them. In the report, A and
-  // Start are Yes, B and Back No, as Return and Escape are; the press that answers goes no
-  // further.
-  const pads = new Map();  // by the pad's place in the list: the buttons down, the stick
-  let polling = false;
-  function answerWithPad(button) {
-    // The host knows what each button presses. Called straight, not through ccall, which gives
-    // a promise while the game waits for the answer.
-    const given = Module['_korvela_pad_answer'](button);
-    if (given !== kYes && given !== kNo) return false;
-    finish(given);
-    return true;
-  }
-  function listedPads() {
-    if (!navigator.getGamepads) return [];
-    return [...navigator.getGamepads()].filter((pad) => pad && pad.connected);
-  }
-  function pollPads() {
-    const listed = listedPads();
-    if (running) takePads(listed);
-    polling = listed.length > 0 || pads.size > 0;
-    if (polling) requestAnimationFrame(pollPads);
-  }
-  function startPolling() {
-    if (polling) return;
-    polling = true;
-    requestAnimationFrame(pollPads);
-  }
-  addEventListener('gamepadconnected', startPolling);
-  if (listedPads().length > 0) startPolling();
-  function takePads(listed) {
-    const now = performance.now();
-    const present = new Set();
-    for (const pad of listed) {
-      if (pad.mapping !== 'standard') continue;
-      present.add(pad.index);
-      let seen = pads.get(pad.index);
-      if (!seen) {
-        seen = { down: new Set(), answered: new Set(), x: 0, y: 0 };
-        pads.set(pad.index, seen);
-      }
-      pad.buttons.forEach((button, index) => {
-        if (button.pressed === seen.down.has(index)) return;
-        if (button.pressed) {
-          seen.down.add(index);
-          if (dialog.open && answer && answerWithPad(index)) {
-            seen.answered.add(index);
-            return;
-          }
-        } else {
-          seen.down.delete(index);
-          if (seen.answered.delete(index)) return;
-        }
-        call('korvela_pad_button', ['number', 'number', 'number', 'number'],
-             [pad.index, index, button.pressed ? 1 : 0, now]);
-      });
-      const x = pad.axes[0] || 0;
-      const y = pad.axes[1] || 0;
-      if (x !== seen.x || y !== seen.y) {
-        seen.x = x;
-        seen.y = y;
-        call('korvela_pad_stick', ['number', 'number', 'number', 'number'], [pad.index, x, y, now]);
-      }
-    }
-    for (const index of [...pads.keys()]) {
-      if (present.has(index)) continue;
-      pads.delete(index);
-      call('korvela_pad_gone', ['number', 'number'], [index, now]);
-    }
-  }
+  // The gamepads: page_pads.js.
+  Module.korvelaPads({
+    running: () => running,
+    answering: () => dialog.open && answer,
+    finish,
+    call,
+    kYes,
+    kNo,
+  });
 
   // The touch keys, shown on a touch screen, or from the first touch: each presses its key's PC
   // codes while a finger holds it, and lets it go when the finger lifts or slides off.
