@@ -95,7 +95,7 @@ void PacedLoop::EndRest(PaceTime now) {
   if (now >= rest_.until) rest_.lateness = NextLateness(rest_.lateness, now - rest_.until);
 }
 
-PacedLoop::Decision PacedLoop::Decide(PaceTime now, Keys keys, ServiceCall call, bool still) {
+PacedLoop::Decision PacedLoop::Decide(PaceTime now, KeysSeen keys, ServiceCall call, bool still) {
   EndRest(now);
   // A wait's time is not the time of a pass. The first poll after it begins the first pass after
   // it, the second ends that pass.
@@ -166,7 +166,7 @@ PaceTime PacedLoop::WaitLook(Picture& picture) {
     // The screen has had every change of a picture that stands still, and the passes to come
     // would draw it the same again.
     const bool still = !pass_.changed && !picture.changes().HasRowsToCopy();
-    const Decision look = Decide(now, KeysNow(), ServiceCall::kWait, still);
+    const Decision look = Decide(now, SeeKeys(), ServiceCall::kWait, still);
     // A wait draws nothing and owes nothing: a copy due goes out if it changed, or not at all.
     if (look.copy_due && !still) platform_.HandOver(picture);
     if (still) copies_.owed = false;
@@ -183,7 +183,7 @@ PaceTime PacedLoop::DrawingLook(Picture& picture, ServiceCall call, uint64_t che
   PaceTime now = platform_.Now();
   for (;;) {
     const bool still = !pass_.changed && !picture.changes().HasRowsToCopy();
-    const Keys keys = KeysNow();
+    const KeysSeen keys = SeeKeys();
     const bool handling_keys = HandlingKeys(keys);
     if (EarlyCopyReady(picture, handling_keys, checkpoints)) {
       const bool handed = platform_.HandOver(picture);

@@ -54,7 +54,7 @@ class PacedLoop {
 
  private:
   // The key buffer as a look sees it: keys waiting, and how many were ever taken.
-  struct Keys {
+  struct KeysSeen {
     bool waiting = false;
     uint64_t taken = 0;
   };
@@ -124,10 +124,10 @@ class PacedLoop {
   }
   // Keys are handled, one per pass, until the pass that took the last of them has ended: its
   // step is drawn at once, as unpaced. So is what a wait's end leads to.
-  bool HandlingKeys(Keys keys) const {
+  bool HandlingKeys(KeysSeen keys) const {
     return keys.waiting || keys.taken != pass_.keys_at_poll || pass_.polls_after_wait > 0;
   }
-  Keys KeysNow() const { return {keys_.Size() > 0, keys_.TakeCount()}; }
+  KeysSeen SeeKeys() const { return {keys_.Size() > 0, keys_.TakeCount()}; }
 
   // The look of a game that never rests: a copy at each moment one falls due.
   int UnpacedLook(Picture& picture);
@@ -137,7 +137,7 @@ class PacedLoop {
   PaceTime WaitLook(Picture& picture);
   PaceTime DrawingLook(Picture& picture, ServiceCall call, uint64_t checkpoints);
   // The rule at a paced look. `still`: the picture stands still (see PaceInputs).
-  Decision Decide(PaceTime now, Keys keys, ServiceCall call, bool still);
+  Decision Decide(PaceTime now, KeysSeen keys, ServiceCall call, bool still);
   // A rest begun at the last look has ended at `now`: its time and lateness are counted.
   void EndRest(PaceTime now);
   // Rests to `until`, cut short for a repeat that falls due first, and ends the game if it is
