@@ -10,9 +10,6 @@
 
 #include "hosting/window_bounds.h"
 
-// A case names only the settings it has; the others are unset, as the initialisers leave them.
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-
 namespace korvela {
 namespace {
 

@@ -37,12 +37,12 @@ inline constexpr int kLargestCoordinate = 32767;
 // What the window was when the player left it. A line that is not there (or not understood)
 // leaves its setting unset, and the window then opens as it does by default.
 struct WindowSettings {
-  std::optional<bool> fullscreen;
+  std::optional<bool> fullscreen{};
   // The window's size when it is not fullscreen.
-  std::optional<ScreenSize> size;
+  std::optional<ScreenSize> size{};
   // Where the window manager reported the window; unset where it reports none.
-  std::optional<ScreenPoint> position;
-  std::optional<Scaling> scaling;
+  std::optional<ScreenPoint> position{};
+  std::optional<Scaling> scaling{};
   bool operator==(const WindowSettings&) const = default;
 };
 
