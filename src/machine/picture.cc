@@ -1,5 +1,5 @@
-// The drawing primitives: dots, lines, boxes, stamps and the circle, all clipped. The flood fill
-// is in flood_fill.cc.
+// The drawing primitives: dots, lines, boxes, stamps and the circle, all clipped, and the sums of
+// the change record's blocks. The flood fill is in flood_fill.cc.
 #include "machine/picture.h"
 
 #include <algorithm>
@@ -48,6 +48,15 @@ class RoundedSteps {
 }  // namespace
 
 Picture::Picture() = default;
+
+uint64_t PictureChanges::AreaChanges(int x1, int y1, int x2, int y2) const {
+  uint64_t sum = 0;
+  for (int by = BlockOf(y1); by <= BlockOf(y2); ++by) {
+    for (int bx = BlockOf(x1); bx <= BlockOf(x2); ++bx)
+      sum += block_changes_[by * kBlockColumns + bx];
+  }
+  return sum;
+}
 
 // The rows a call changes between its columns, from the top, gathered in runs in locals while
 // it draws: the picture's own marks are written once a run ends, since every byte it stores

@@ -116,7 +116,7 @@ class PictureChanges {
 
   // For the artwork: the sum of the counts of changes of the blocks (see below) that the area
   // from (x1, y1) to (x2, y2), on the screen and in order, reaches. The counts only grow, so the
-  // same sum again means no pixel of the area changed.
+  // same sum again means no pixel of the area changed. (Defined in picture.cc.)
   uint64_t AreaChanges(int x1, int y1, int x2, int y2) const;
   // The blocks lie along a grid of lines at every 40th column and row: each line's pixels between
   // two crossings, each crossing, and each 39 x 39 inside. Squares of 41 x 41 on the grid share
