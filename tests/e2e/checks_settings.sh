@@ -17,12 +17,16 @@ await_geometry() {
   echo "$x $y $w $h"
 }
 
-# expect_on_screen SCREEN_W SCREEN_H WHAT: the window's own area is no larger than the screen,
-# and its top-left corner lies on it, under the frame the window manager adds.
+# expect_on_screen SCREEN_W SCREEN_H WHAT: within two seconds the window's own area lies wholly
+# on the screen, beside the frame the window manager adds.
 expect_on_screen() {
-  local x y w h
-  read -r x y w h < <(window_geometry)
-  ((x >= 0 && y >= 0 && x < $1 && y < $2 && w <= $1 && h <= $2)) ||
+  local x y w h tries
+  for tries in $(seq 40); do
+    read -r x y w h < <(window_geometry)
+    ((x >= 0 && y >= 0 && x + w <= $1 && y + h <= $2)) && break
+    sleep 0.05
+  done
+  ((x >= 0 && y >= 0 && x + w <= $1 && y + h <= $2)) ||
     fail "the window is $w x $h at ($x, $y), not on the $1 x $2 screen"
   note "$3: the window is $w x $h at ($x, $y)"
 }
@@ -81,7 +85,7 @@ check_settings_clamped() {
   mkdir -p "$(dirname "$(settings_file)")"
   printf 'korvela settings 1\nsize 5000 4000\nposition 0 0\nscaling smooth\n' >"$(settings_file)"
   start_game
-  await_geometry "0 0 1366 768" >/dev/null
+  # Brought to the screen's size, and once the frame is known, to the screen less the frame.
   expect_on_screen 1366 768 "kept 5000 x 4000"
   local lines
   lines=$(grep -v '^trace:' "$trace")

@@ -77,12 +77,38 @@ void WindowSize::Opened(const SDL_Rect& bounds, const WindowStart& start) {
   // A centred window has no place of its own until the window manager reports one.
   if (!SDL_WINDOWPOS_ISCENTERED(bounds.x)) settings_.position = ScreenPoint{bounds.x, bounds.y};
   settings_.scaling = start.scaling;
+  // A kept size was brought to the display's usable area before the window had a frame.
+  frame_to_fit_ = start.kept_size && !start.scale_given;
+}
+
+void WindowSize::FitFrame(SDL_Window* window) {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // Not known yet: the window manager has not said how large its frame is.
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  frame_to_fit_ = false;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &usable) != 0) {
+    return;
+  }
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const int room_width = std::max(kScreenWidth, usable.w - left - right);
+  const int room_height = std::max(kScreenHeight, usable.h - top - bottom);
+  if (width <= room_width && height <= room_height) return;
+  // The window and its frame, on the usable area from its corner.
+  SDL_SetWindowSize(window, std::min(width, room_width), std::min(height, room_height));
+  SDL_SetWindowPosition(window, usable.x + left, usable.y + top);
 }
 
 void WindowSize::NoteShape(SDL_Window* window) {
   const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   settings_.fullscreen = fullscreen;
   if (fullscreen) return;
+  if (frame_to_fit_) FitFrame(window);
   ScreenSize size;
   SDL_GetWindowSize(window, &size.width, &size.height);
   // Where no window manager keeps to the smallest size, a smaller window is kept as the smallest.

@@ -67,6 +67,9 @@ class WindowSize {
   static int FittingScale(int scale);
   // The size of the scale asked for, or of the display's own scaling.
   static SDL_Point ScaledSize(const WindowStart& start);
+  // Once the window manager has said how large the window's frame is: a window of a kept size
+  // whose frame does not fit the usable area is brought down and put on it, frame and all.
+  void FitFrame(SDL_Window* window);
   void ToggleFullscreen(SDL_Window* window, const Trace& trace) const;
 
   // The largest window. Beyond it the renderer's buffers would grow past what it can draw (a
@@ -76,6 +79,8 @@ class WindowSize {
   // Alt+Enter presses handled since the last switch was applied.
   int fullscreen_presses_ = 0;
   WindowSettings settings_;
+  // A window opened at a kept size whose frame is still to be fitted to the usable area.
+  bool frame_to_fit_ = false;
 };
 
 }  // namespace korvela
