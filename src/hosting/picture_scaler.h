@@ -16,8 +16,9 @@ namespace korvela {
 // is plain linear shrinking. Each of a pixel's four bytes is blended on its own, so any byte
 // order serves (the window's ARGB words, the page's RGBA bytes).
 //
-// The taps of every target column and row are worked out once per size, so a target pixel costs
-// a copy where it lies inside a block and a few multiplications where it straddles an edge.
+// The taps of every target column and row are worked out once per size. A picture row is taken
+// along the target's columns once; a target row inside a block's height is then a copy of it, and
+// one that straddles a block's edge blends two of them byte by byte.
 class PictureScaler {
  public:
   PictureScaler() { SetSize(kScreenWidth, kScreenHeight); }
@@ -52,18 +53,16 @@ class PictureScaler {
 
  private:
   // Where a target column or row samples the picture: at `first` alone, or blended with the one
-  // after it by `weight` out of 4096.
+  // after it by `weight` out of the axis's steps (4096 along a row, 256 down a column).
   struct Tap {
     int first = 0;
     uint32_t weight = 0;
   };
 
-  static std::vector<Tap> Taps(int target, int source, int multiple);
-  // One picture row along the target's columns, not yet rounded: two words a column, each with
-  // two of the pixel's bytes weighted.
-  const uint64_t* Along(const uint32_t* picture, int row);
-  // A row whose taps fall in one picture row: along the columns alone, rounded.
-  void WriteRow(const uint32_t* source, uint32_t* out) const;
+  static std::vector<Tap> Taps(int target, int source, int multiple, uint32_t steps);
+  // One picture row along the target's columns, rounded; worked out once for all the target rows
+  // that sample it.
+  const uint32_t* Along(const uint32_t* picture, int row);
 
   int width_ = 0;
   int height_ = 0;
@@ -73,9 +72,9 @@ class PictureScaler {
   // that a small target passes over.
   std::vector<int> first_reached_;
   std::vector<int> last_reached_;
-  // The last two picture rows taken along the columns, by the row's parity, for the target rows
-  // that blend two picture rows: each is worked out once for all the target rows that sample it.
-  std::vector<uint64_t> along_[2];
+  // The last two picture rows taken along the columns, by the row's parity: a target row that
+  // blends two picture rows needs both.
+  std::vector<uint32_t> along_[2];
   int along_row_[2] = {-1, -1};
 };
 

@@ -100,6 +100,8 @@ bool WindowPresent::EnsureTexture(int width, int height) {
   // Copied pixel for pixel, nearest-neighbour changes nothing; a texture that must stretch at
   // least keeps every pixel a block.
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  // The picture is opaque: copied, not blended with what the window held.
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
   texture_width_ = width;
   texture_height_ = height;
   scaler_.SetSize(width, height);
