@@ -106,10 +106,14 @@ const uint32_t* PictureScaler::Along(const uint32_t* picture, int row) {
   if (along_row_[row & 1] == row) return along;
   along_row_[row & 1] = row;
   const uint32_t* source = picture + row * kScreenWidth;
+  // Most neighbours in the game's pictures are alike (the fills, the text's background), and a
+  // blend of two alike is either.
   for (int x = 0; x < width_; ++x) {
     const Tap tap = columns_[x];
-    along[x] = tap.weight == 0 ? source[tap.first]
-                               : BlendAlong(source[tap.first], source[tap.first + 1], tap.weight);
+    const uint32_t a = source[tap.first];
+    along[x] = tap.weight == 0 || a == source[tap.first + 1]
+                   ? a
+                   : BlendAlong(a, source[tap.first + 1], tap.weight);
   }
   return along;
 }
@@ -130,7 +134,9 @@ void PictureScaler::ScaleRows(const uint32_t* picture, int first, int last, uint
     }
     const uint32_t* top = Along(picture, tap.first);
     const uint32_t* bottom = Along(picture, tap.first + 1);
-    for (int x = 0; x < width_; ++x) out[x] = BlendDown(top[x], bottom[x], tap.weight);
+    for (int x = 0; x < width_; ++x) {
+      out[x] = top[x] == bottom[x] ? top[x] : BlendDown(top[x], bottom[x], tap.weight);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // The picture in the window: our scaler writes a texture as large as the picture's rectangle, a
-// band of rows at a time, and the renderer copies it to the window pixel for pixel.
+// band of rows at a time, and the renderer copies it to the window pixel for pixel; at a whole
+// multiple the texture is the picture itself, copied block for block.
 #include "platform/sdl/window_present.h"
 
 #include <algorithm>
@@ -7,6 +8,9 @@
 
 namespace korvela {
 namespace {
+
+// The texture's rows scaled and uploaded at once: a copy's changed rows mostly fit in one band.
+constexpr int kBandRows = 64;
 
 const char* PathName(FitPath path) {
   switch (path) {
@@ -52,7 +56,11 @@ void WindowPresent::Show(const uint32_t* copy, const RowSet& rows) {
     shown_once_ = true;
     TraceFit(fit);
   }
-  if (EnsureTexture(fit.width, fit.height)) {
+  // At a whole multiple the renderer's nearest-neighbour copy gives every pixel its block
+  // exactly: the texture is the picture's own 640 x 480, which costs a renderer that draws on the
+  // processor less to copy than the picture's rectangle.
+  const bool whole = fit.path == FitPath::kWhole;
+  if (EnsureTexture(whole ? kScreenWidth : fit.width, whole ? kScreenHeight : fit.height)) {
     Fill(copy, RowSet::All());
   } else if (texture_ != nullptr) {
     Fill(copy, rows);
@@ -87,8 +95,10 @@ bool WindowPresent::EnsureTexture(int width, int height) {
   if (texture_ != nullptr && texture_width_ == width && texture_height_ == height) return false;
   if (width == refused_width_ && height == refused_height_) return false;
   DropTexture();
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
+  // A static texture: a streaming one keeps a copy of all its pixels besides the renderer's,
+  // where the bands go through a buffer of a few rows.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width,
+                               height);
   if (texture_ == nullptr) {
     // Without it the window stays black until another size, or a remade renderer.
     refused_width_ = width;
@@ -105,6 +115,7 @@ bool WindowPresent::EnsureTexture(int width, int height) {
   texture_width_ = width;
   texture_height_ = height;
   scaler_.SetSize(width, height);
+  band_.resize(static_cast<size_t>(width) * kBandRows);
   return true;
 }
 
@@ -113,18 +124,17 @@ void WindowPresent::DropTexture() {
   texture_ = nullptr;
   texture_width_ = 0;
   texture_height_ = 0;
+  band_ = {};
 }
 
 void WindowPresent::Fill(const uint32_t* copy, const RowSet& rows) {
   scaler_.ForEachBand(rows, [&](int first, int last) {
-    // Locking the band alone hands the renderer only its rows.
-    const SDL_Rect band{0, first, texture_width_, last - first + 1};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, &band, &pixels, &pitch) != 0) return;
-    scaler_.ScaleRows(copy, first, last, static_cast<uint32_t*>(pixels),
-                      pitch / static_cast<int>(sizeof(uint32_t)));
-    SDL_UnlockTexture(texture_);
+    for (int top = first; top <= last; top += kBandRows) {
+      const int count = std::min(kBandRows, last - top + 1);
+      scaler_.ScaleRows(copy, top, top + count - 1, band_.data(), texture_width_);
+      const SDL_Rect band{0, top, texture_width_, count};
+      SDL_UpdateTexture(texture_, &band, band_.data(), texture_width_ * 4);
+    }
   });
 }
 

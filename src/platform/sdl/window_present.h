@@ -1,11 +1,12 @@
-// Showing the picture in the window: its rectangle, a streaming texture of that rectangle's size
-// in device pixels that our scaler writes, and that texture's life across changes of size and
-// renderer resets.
+// Showing the picture in the window: its rectangle, a texture of that rectangle's size in device
+// pixels that our scaler writes, and that texture's life across changes of size and renderer
+// resets.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "hosting/picture_fit.h"
 #include "hosting/picture_scaler.h"
@@ -14,8 +15,9 @@
 
 namespace korvela {
 
-// The renderer only copies the texture to the window pixel for pixel: the picture's scaling is
-// all the scaler's, the same as the page's, so no renderer filters it.
+// The renderer only copies the texture to the window pixel for pixel, or at a whole multiple
+// each pixel as its block: the picture's scaling is all the scaler's, the same as the page's, so
+// no renderer filters it.
 class WindowPresent {
  public:
   explicit WindowPresent(const Trace& trace) : trace_(trace) {}
@@ -49,14 +51,16 @@ class WindowPresent {
   SDL_Renderer* renderer_ = nullptr;
   Scaling scaling_ = Scaling::kSharp;
   SDL_Texture* texture_ = nullptr;
-  // The texture's size: the picture's rectangle, or less where the renderer takes no texture
-  // that large, which the copy then stretches.
+  // The texture's size: the picture's rectangle, the picture's own size at a whole multiple, or
+  // less where the renderer takes no texture that large, which the copy then stretches.
   int texture_width_ = 0;
   int texture_height_ = 0;
   // A size the renderer could not make: asked once, not at every show.
   int refused_width_ = 0;
   int refused_height_ = 0;
   PictureScaler scaler_;
+  // The rows scaled for one upload.
+  std::vector<uint32_t> band_;
   // The rectangle last shown, to say when it changes.
   PictureFit shown_{};
   bool shown_once_ = false;
