@@ -120,14 +120,7 @@ Module.korvelaPage = (function () {
   });
 
   // The gamepads: page_pads.js.
-  Module.korvelaPads({
-    running: () => running,
-    answering: () => dialog.open && answer,
-    finish,
-    call,
-    kYes,
-    kNo,
-  });
+  Module.korvelaPads(() => running, () => dialog.open && answer, finish, call);
 
   // The touch keys, shown on a touch screen, or from the first touch: each presses its key's PC
   // codes while a finger holds it, and lets it go when the finger lifts or slides off.

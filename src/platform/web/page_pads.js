@@ -2,9 +2,9 @@
 // while the browser lists any pad (one connected before the page loaded is there at once; one
 // that comes later the browser announces). Their buttons and left stick go to the host, which
 // turns them into keys as the window does. With no pad the page draws no frames for them. page.js
-// calls it with the page's side: whether the game runs, the report's answer if one is awaited,
-// and the host's exported functions.
-Module.korvelaPads = function (page) {
+// calls it with its side: whether the game runs, whether the report awaits an answer, the
+// answer's end, and the call of the host's exported functions.
+Module.korvelaPads = function (running, answering, finish, call) {
   'use strict';
   // In the report, A and Start are Yes, B and Back No, as Return and Escape are; the press that
   // answers goes no further.
@@ -13,9 +13,10 @@ Module.korvelaPads = function (page) {
   function answerWithPad(button) {
     // The host knows what each button presses. Called straight, not through ccall, which gives
     // a promise while the game waits for the answer.
+    // It answers Yes (1), No (0), or neither (-1).
     const given = Module['_korvela_pad_answer'](button);
-    if (given !== page.kYes && given !== page.kNo) return false;
-    page.finish(given);
+    if (given < 0) return false;
+    finish(given);
     return true;
   }
   function listedPads() {
@@ -24,7 +25,7 @@ Module.korvelaPads = function (page) {
   }
   function pollPads() {
     const listed = listedPads();
-    if (page.running()) takePads(listed);
+    if (running()) takePads(listed);
     polling = listed.length > 0 || pads.size > 0;
     if (polling) requestAnimationFrame(pollPads);
   }
@@ -50,7 +51,7 @@ Module.korvelaPads = function (page) {
         if (button.pressed === seen.down.has(index)) return;
         if (button.pressed) {
           seen.down.add(index);
-          if (page.answering() && answerWithPad(index)) {
+          if (answering() && answerWithPad(index)) {
             seen.answered.add(index);
             return;
           }
@@ -58,7 +59,7 @@ Module.korvelaPads = function (page) {
           seen.down.delete(index);
           if (seen.answered.delete(index)) return;
         }
-        page.call('korvela_pad_button', ['number', 'number', 'number', 'number'],
+        call('korvela_pad_button', ['number', 'number', 'number', 'number'],
              [pad.index, index, button.pressed ? 1 : 0, now]);
       });
       const x = pad.axes[0] || 0;
@@ -66,13 +67,13 @@ Module.korvelaPads = function (page) {
       if (x !== seen.x || y !== seen.y) {
         seen.x = x;
         seen.y = y;
-        page.call('korvela_pad_stick', ['number', 'number', 'number', 'number'], [pad.index, x, y, now]);
+        call('korvela_pad_stick', ['number', 'number', 'number', 'number'], [pad.index, x, y, now]);
       }
     }
     for (const index of [...pads.keys()]) {
       if (present.has(index)) continue;
       pads.delete(index);
-      page.call('korvela_pad_gone', ['number', 'number'], [index, now]);
+      call('korvela_pad_gone', ['number', 'number'], [index, now]);
     }
   }
 };
