@@ -1495,7 +1495,9 @@ async function visit(context, url) {
 }
 
 // Asks the browser to look for a new service worker, as it does at a visit, and waits until
-// whatever it found has been installed or thrown away.
+// whatever it found has taken over, waits, or has been thrown away. A worker that does not take
+// over at once (a sw.js caught half copied, cut between two statements, has no install step of
+// its own) waits for the pages of the one before to close.
 function settleWorker(page) {
   return page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
@@ -1504,6 +1506,10 @@ function settleWorker(page) {
     await new Promise((resolve) => {
       const check = () => {
         if (worker.state === 'activated' || worker.state === 'redundant') resolve();
+        // One that takes over goes on from installed at once.
+        if (worker.state === 'installed') {
+          setTimeout(() => worker.state === 'installed' && resolve(), 500);
+        }
       };
       worker.addEventListener('statechange', check);
       check();
