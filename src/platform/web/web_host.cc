@@ -18,7 +18,9 @@ EM_JS(void, korvela_page_ended, (int status), { Module.korvelaPage.ended(status)
 EM_JS(void, korvela_page_trace, (const char* line),
       { Module.korvelaPage.traced(UTF8ToString(line)); });
 // The place kept in the page's storage into `buffer`: its length in bytes, or -1 for none. A text
-// longer than the buffer gives the buffer's size.
+// longer than the buffer gives the buffer's size. Its body is JavaScript, which clang-format
+// would break (=== is not C++).
+// clang-format off
 EM_JS(int, korvela_page_kept_place, (char* buffer, int size), {
   const text = Module.korvelaPage.keptPlace();
   if (text === null) return -1;
@@ -27,6 +29,7 @@ EM_JS(int, korvela_page_kept_place, (char* buffer, int size), {
   stringToUTF8(text, buffer, size);
   return length;
 });
+// clang-format on
 EM_JS(void, korvela_page_keep_place, (const char* text),
       { Module.korvelaPage.keepPlace(UTF8ToString(text)); });
 // Tells the page that the game has started; whether the page asks for the trace.
