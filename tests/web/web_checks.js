@@ -12,6 +12,7 @@
 
 const crypto = require('crypto');
 const fs = require('fs');
+const vm = require('vm');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { startServer, startHoldingServer, launchBrowser, Game, CheckFailure, CheckSkipped, fail,
@@ -940,7 +941,25 @@ const checks = {
         fail(`${entry} in the zip is not the folder's`);
       }
     }
-    note(`${want.length} files in the folder and at the root of ${path.basename(zip)}`);
+    // The service worker cut short anywhere, as a copy over the folder leaves it for a moment,
+    // is no script, so no browser installs it: only its opening comment alone (an empty script,
+    // as an empty file is) and the whole file, with or without its closing semicolon, parse.
+    const worker = fs.readFileSync(path.join(pageDir, 'sw.js'), 'utf8');
+    const opening = worker.indexOf('*/') + 2;
+    const whole = worker.lastIndexOf('}());') + 4;
+    const parsing = [];
+    for (let cut = 1; cut < whole; ++cut) {
+      if (cut === opening || cut === opening + 1) continue;
+      try {
+        new vm.Script(worker.slice(0, cut));
+        parsing.push(cut);
+      } catch (error) {
+        // Cut short, as it must be.
+      }
+    }
+    if (parsing.length > 0) fail(`sw.js cut at ${parsing.slice(0, 5)} bytes is still a script`);
+    note(`${want.length} files in the folder and at the root of ${path.basename(zip)}; ` +
+         `sw.js cut short at any of its ${whole - 1} bytes is no script`);
   },
 
   async framed_page(game) {

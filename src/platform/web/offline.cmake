@@ -81,7 +81,7 @@ foreach(file IN ITEMS index.html ${js} ${wasm} LISTS KORVELA_PAGE_FILES)
   if(listed)
     string(APPEND listed ",\n")
   endif()
-  string(APPEND listed "  '${file}': '${hash}'")
+  string(APPEND listed "    '${file}': '${hash}'")
 endforeach()
 # A new service worker of the same files has a cache of its own too: one never takes another's.
 string(SHA256 KORVELA_CONTENT "${content}")
