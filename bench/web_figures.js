@@ -15,36 +15,7 @@ const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/pla
 
 const [url, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const kTicksPerSecond = 100;  // the kernel's clock ticks in /proc/PID/stat
-
-// The CPU time, in seconds, of the browser and every process under it.
-function treeCpu(rootPid) {
-  const children = new Map();
-  const times = new Map();
-  for (const entry of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    let stat;
-    try {
-      stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-    } catch {
-      continue;
-    }
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    const ppid = Number(fields[1]);
-    times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / kTicksPerSecond);
-    if (!children.has(ppid)) children.set(ppid, []);
-    children.get(ppid).push(Number(entry));
-  }
-  let total = 0;
-  const todo = [rootPid];
-  while (todo.length > 0) {
-    const pid = todo.pop();
-    total += times.get(pid) || 0;
-    todo.push(...(children.get(pid) || []));
-  }
-  return total;
-}
+const { treeCpu, sleep } = require('./process_cpu');
 
 async function measure(browserPid, page, copies) {
   const before = { cpu: treeCpu(browserPid), copies: await copies(), time: Date.now() };

@@ -2,13 +2,21 @@
 # The browser page's figures: sizes, the time of a build from nothing, and (bench/web_figures.js)
 # copies per second and CPU use in headless Chromium, at the page's sizes too.
 #
-#   bench/web_figures.sh [SECONDS]
+#   bench/web_figures.sh [--engine chromium|webkit] [SECONDS]
+#
+# With --engine webkit, the CPU use of the page in WebKit beside a bare page in WebKit
+# (bench/web_figures_webkit.js) instead of Chromium's figures.
 #
 # The machine's other work moves the figures: run it pinned to cores that are free, such as
 # `taskset -c 6,7 bench/web_figures.sh`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/test_web.sh" title_menu >/dev/null   # installs and builds what is needed
+engine=chromium
+if [[ ${1:-} == --engine ]]; then
+  engine=$2
+  shift 2
+fi
+"$root/tools/test_web.sh" --engine "$engine" title_menu >/dev/null   # installs and builds what is needed
 fresh=$(mktemp -d)
 server_pid=""
 trap 'rm -rf "$fresh"; [[ -n $server_pid ]] && kill "$server_pid"' EXIT
@@ -30,4 +38,8 @@ print(s.getsockname()[1])')
 python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web/site" "$port" >/dev/null 2>&1 &
 server_pid=$!
 sleep 0.5
-node "$root/bench/web_figures.js" "http://127.0.0.1:$port/index.html" "${1:-5}"
+case $engine in
+  chromium) node "$root/bench/web_figures.js" "http://127.0.0.1:$port/index.html" "${1:-5}" ;;
+  webkit) node "$root/bench/web_figures_webkit.js" "http://127.0.0.1:$port/index.html" "${1:-5}" ;;
+  *) echo "web_figures: no such engine: $engine" >&2; exit 1 ;;
+esac

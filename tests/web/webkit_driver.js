@@ -152,7 +152,8 @@ class Page {
       actions: [{ type: 'key', id: 'keyboard',
                   actions: [{ type: type === 'down' ? 'keyDown' : 'keyUp', value }] }] }),
                                  (fn, ...args) => this.script(fn, args));
-    this.polling = this.pollAlways();
+    // A benchmark reads nothing of the trace, and polls for nothing that would cost the page.
+    this.polling = context.quiet ? Promise.resolve() : this.pollAlways();
   }
   command(method, where, body) {
     return this.context.session.command(this.handle, method, where, body);
@@ -230,7 +231,7 @@ class Page {
   // messages are.
   async evaluate(fn, arg) {
     const value = await this.script(fn, arg === undefined ? [] : [arg]);
-    await this.poll().catch(() => {});
+    if (!this.context.quiet) await this.poll().catch(() => {});
     return value;
   }
   async setViewportSize({ width, height }) {
@@ -294,6 +295,7 @@ class Context {
     this.skip = skip;
     this.viewport = options.viewport || { width: 1280, height: 720 };
     this.scale = options.deviceScaleFactor || 1;
+    this.quiet = Boolean(options.quiet);  // its pages are not polled (not playwright's)
     this.origins = new Set();  // those its pages went to, whose servers go while it is offline
     this.offline = false;
     this.pages = [];
@@ -377,7 +379,9 @@ class Browser {
 }
 
 // `serverOf` gives the page's server (startServer's) of an origin, taken away while offline;
-// `skip(why)` ends a check as one this engine cannot run.
+// `skip(why)` ends a check as one this engine cannot run. A context made with `quiet` (for the
+// benchmarks) does not poll its pages; its session's `driver` is the driver's process, whose
+// children are MiniBrowser and WebKit's processes.
 function launchWebKit(serverOf, skip) {
   return new Browser(serverOf, skip);
 }
