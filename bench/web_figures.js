@@ -2,9 +2,11 @@
 // CPU use of the whole browser, in the title menu, exploring a steady view, with an arrow held,
 // in the history's wait and with the page hidden, each beside a bare page that puts a 640 x 480
 // picture on a canvas every 33 ms and beside the same page listening for gamepads (the median of
-// three runs of each); and, on a page with its trace on, the time from a key to the copy that
-// shows its pass, in exploration and in the title menu after it has stood still for seconds;
-// and the page at a whole multiple, at 1280 x 800 and on a 390 x 844 phone.
+// three runs of each); at 1280 x 800, 800 x 600 and on a 390 x 844 phone, standing and with an
+// arrow held, against a bare page of the same size whose canvas CSS scales to the same box (in
+// three rounds; exit status 1 when a bound is missed); and, on a page with its trace on, the time
+// from a key to the copy that shows its pass, in exploration and in the title menu after it has
+// stood still for seconds.
 //
 //   node bench/web_figures.js PAGE_URL [SECONDS]
 'use strict';
@@ -53,6 +55,26 @@ async function main() {
       const image = context.createImageData(640, 480);
       window.puts = 0;
       if (${listening}) addEventListener('gamepadconnected', () => {});
+      setInterval(() => {
+        image.data.fill(window.puts % 2 ? 255 : 0);
+        context.putImageData(image, 0, 0);
+        ++window.puts;
+      }, 33);</script></body>`);
+    await sleep(500);
+    const figures = await measure(browserPid, bare, () => bare.evaluate(() => window.puts));
+    await bare.close();
+    return figures;
+  }
+  // The bare page at the size of a player's page, its canvas scaled by CSS into `box`, the
+  // player's picture's box in CSS pixels.
+  async function scaledBarePage(options, box) {
+    const bare = await browser.newPage(options);
+    await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
+        height="480" style="position:absolute;left:${box.left}px;top:${box.top}px;
+        width:${box.width}px;height:${box.height}px"></canvas><script>
+      const context = document.getElementById('c').getContext('2d');
+      const image = context.createImageData(640, 480);
+      window.puts = 0;
       setInterval(() => {
         image.data.fill(window.puts % 2 ? 255 : 0);
         context.putImageData(image, 0, 0);
@@ -121,25 +143,52 @@ async function main() {
   rows.push(['exploring, page hidden', await measure(browserPid, page, copies)]);
   await page.close();
 
-  // The page at a whole multiple (the canvas itself, each pixel a block), at 1280 x 800 (1.67 x,
-  // grown from 2 x on the display canvas and smoothed by the browser) and on a 390 x 844 phone
-  // of three device pixels a CSS pixel (1.83 x, from 2 x): the title, standing, an arrow held.
-  for (const [size, options] of [
-    ['640 x 480, 1 x', { viewport: { width: 640, height: 480 } }],
-    ['1280 x 800, sharp', { viewport: { width: 1280, height: 800 } }],
-    ['phone 390 x 844, sharp', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                 isMobile: true, hasTouch: true }]]) {
-    const sized = await playerPage(options);
-    rows.push([`${size}: title menu`, await measure(browserPid, sized.player, sized.copies)]);
-    await sized.player.keyboard.press('Enter');
-    await sleep(500);
-    await sized.player.keyboard.press('Space');
-    await sleep(500);
-    rows.push([`${size}: standing`, await measure(browserPid, sized.player, sized.copies)]);
-    await sized.player.keyboard.down('ArrowUp');
-    rows.push([`${size}: arrow held`, await measure(browserPid, sized.player, sized.copies)]);
-    await sized.player.keyboard.up('ArrowUp');
-    await sized.player.close();
+  // The page at three sizes, each against a bare page of the same size that puts a whole 640 x 480
+  // picture on its canvas every 33 ms and shows it by CSS scaling in the player's picture's box:
+  // standing and with an arrow held, by turns with the bare page, in three rounds, each figure
+  // the median of its rounds. Bounds, in times that bare page: standing 1.25, held 1.4.
+  const kSizes = [
+    ['1280 x 800', { viewport: { width: 1280, height: 800 } }],
+    ['800 x 600', { viewport: { width: 800, height: 600 } }],
+    ['phone 390 x 844', { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                          isMobile: true, hasTouch: true }]];
+  const kRounds = 3;
+  const sizeRows = [];
+  let missed = 0;
+  for (const [size, options] of kSizes) {
+    const runs = { bare: [], standing: [], held: [] };
+    let box = null;
+    for (let round = 0; round < kRounds; ++round) {
+      const sized = await playerPage(options);
+      box = await sized.player.evaluate(() => {
+        const shown = document.getElementById('display').getBoundingClientRect();
+        return { left: shown.left, top: shown.top, width: shown.width, height: shown.height,
+                 device: [document.getElementById('display').width,
+                          document.getElementById('display').height] };
+      });
+      await sized.player.keyboard.press('Enter');
+      await sleep(500);
+      await sized.player.keyboard.press('Space');
+      await sleep(500);
+      runs.standing.push(await measure(browserPid, sized.player, sized.copies));
+      await sized.player.keyboard.down('ArrowUp');
+      runs.held.push(await measure(browserPid, sized.player, sized.copies));
+      await sized.player.keyboard.up('ArrowUp');
+      await sized.player.close();
+      runs.bare.push(await scaledBarePage(options, box));
+    }
+    const bare = median(runs.bare);
+    const standing = median(runs.standing);
+    const held = median(runs.held);
+    const line = (name, figures) => `${figures.cpu.toFixed(1)} % (${spread(runs[name])})`;
+    const ratios = { standing: standing.cpu / bare.cpu, held: held.cpu / bare.cpu };
+    const met = ratios.standing <= 1.25 && ratios.held <= 1.4;
+    missed += met ? 0 : 1;
+    sizeRows.push(`${size} (the picture ${box.device.join(' x ')} device px): bare page ` +
+                  `${line('bare', bare)}; standing ${line('standing', standing)}, ` +
+                  `${ratios.standing.toFixed(2)} x (bound 1.25); an arrow held ` +
+                  `${line('held', held)}, ${ratios.held.toFixed(2)} x (bound 1.4)` +
+                  (met ? '' : '; MISSED'));
   }
 
   // The latencies, by the page's trace.
@@ -181,6 +230,7 @@ async function main() {
                 `${(figures.cpu / bareFigures.cpu).toFixed(2).padStart(5)} x the bare page ` +
                 `(${(figures.cpu / listeningFigures.cpu).toFixed(2)} x with pads heard)`);
   }
+  for (const line of sizeRows) console.log(line);
   for (const [where, times] of Object.entries(latencies)) {
     const shown = times.filter((time) => time !== null).sort((a, b) => a - b);
     console.log(`from a key to the copy that shows its pass, in the ${where}: median ` +
@@ -188,6 +238,7 @@ async function main() {
                 `(${shown.length} of ${times.length} keys)`);
   }
   await browser.close();
+  if (missed > 0) process.exitCode = 1;
 }
 
 main().catch((error) => {

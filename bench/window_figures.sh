@@ -3,8 +3,8 @@
 # bare SDL2 window, the time to the first picture against the same bare window, the processor
 # time of the paced and the unpaced game against the bare window, and the time from a key press
 # to the first picture on the screen that shows its pass, in exploration and in the title menu;
-# and the processor time and memory of the game fullscreen on a 1920 x 1080 and a 1366 x 768
-# screen, by sharp and by integer scaling, beside the bare window at 1 x and fullscreen.
+# and the processor time and memory of the game fullscreen on screens of 1920 x 1080, 1366 x 768
+# and 2560 x 1440, by sharp and by integer scaling, against the bare window fullscreen.
 #
 #   bench/window_figures.sh [held|memory|startup|cpu|latency|scaling]...  (default: all of them)
 #
@@ -358,10 +358,16 @@ bare_fullscreen_percent() {
 # median VALUE...: the middle one of an odd number of values.
 median() { printf '%s\n' "$@" | sort -n | sed -n "$(($# / 2 + 1))p"; }
 
+# ratio A B: A / B to two places.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+
 # On each screen, fullscreen: the game standing in exploration and with an arrow held (a pass and
-# a present every 33 ms), by each scaling, its peak memory, and the bare window at 1 x and
-# fullscreen, in rounds; each figure the median of the rounds.
-readonly kScalingScreens=(1920x1080 1366x768)
+# a present every 33 ms), by each scaling, and its peak memory, beside the bare window fullscreen,
+# in rounds; each figure the median of the rounds. The bounds, sharp against the bare window:
+# standing 1.1 x, held 1.2 x; and sharp's peak memory at most 1.05 x integer's.
+# KORVELA_SCALING_SCREENS names others, such as "1920x1080".
+# shellcheck disable=SC2206  # one screen per word
+readonly kScalingScreens=(${KORVELA_SCALING_SCREENS:-1920x1080 1366x768 2560x1440})
 scaling() {
   local screen round mode
   for screen in "${kScalingScreens[@]}"; do
@@ -373,7 +379,6 @@ scaling() {
     start_window_manager
     local -A figures=()
     for ((round = 1; round <= kCpuRounds; ++round)); do
-      figures[bare]+="$(bare_percent) "
       figures[bare fullscreen]+="$(bare_fullscreen_percent) "
       for mode in sharp integer; do
         start_game_in_exploration --fullscreen --scaling "$mode"
@@ -383,23 +388,37 @@ scaling() {
         figures[$mode held]+="$(cpu_percent "$GAME" "$kCpuSeconds") "
         xdotool keyup Up
         figures[$mode memory]+="$(peak_kb "$GAME") "
-        [[ $mode == sharp ]] && figures[picture]=$(grep -o 'picture .*' "$work/trace" | tail -n 1)
+        figures[$mode picture]=$(grep -o 'picture .*' "$work/trace" | tail -n 1)
         quit_and_wait "$GAME"
       done
     done
+    local -A medians=()
     local name
-    # shellcheck disable=SC2086  # one figure per word
-    for name in bare "bare fullscreen"; do
-      echo "scaling $screen: $name window $(median ${figures[$name]}) % of a core" \
-        "(rounds: ${figures[$name]% })"
-    done
-    for mode in sharp integer; do
+    for name in "${!figures[@]}"; do
       # shellcheck disable=SC2086  # one figure per word
-      echo "scaling $screen: $mode, standing $(median ${figures[$mode standing]}) %, an arrow" \
-        "held $(median ${figures[$mode held]}) % of a core (rounds: ${figures[$mode standing]% };" \
-        "${figures[$mode held]% }), peak resident $(median ${figures[$mode memory]}) kB"
+      [[ $name == *picture ]] || medians[$name]=$(median ${figures[$name]})
     done
-    echo "scaling $screen: sharp shows the ${figures[picture]}"
+    local yardstick=${medians[bare fullscreen]}
+    echo "scaling $screen: bare window fullscreen $yardstick % of a core" \
+      "(rounds: ${figures[bare fullscreen]% })"
+    for mode in sharp integer; do
+      echo "scaling $screen: $mode (${figures[$mode picture]}), standing" \
+        "${medians[$mode standing]} % ($(ratio "${medians[$mode standing]}" "$yardstick") x), an arrow" \
+        "held ${medians[$mode held]} % ($(ratio "${medians[$mode held]}" "$yardstick") x) of a core" \
+        "(rounds: ${figures[$mode standing]% }; ${figures[$mode held]% }), peak resident" \
+        "${medians[$mode memory]} kB"
+    done
+    local standing held memory
+    standing=$(ratio "${medians[sharp standing]}" "$yardstick")
+    held=$(ratio "${medians[sharp held]}" "$yardstick")
+    memory=$(ratio "${medians[sharp memory]}" "${medians[integer memory]}")
+    echo "scaling $screen: sharp against the bare window: standing $standing x (bound 1.1)," \
+      "held $held x (bound 1.2); peak memory sharp / integer $memory x (bound 1.05)"
+    if awk -v s="$standing" -v h="$held" -v m="$memory" \
+      'BEGIN { exit !(s > 1.1 || h > 1.2 || m > 1.05) }'; then
+      echo "scaling $screen: FAILED"
+      failed=1
+    fi
   done
 }
 
