@@ -47,34 +47,18 @@ async function main() {
   // The bare page, then the same page listening for gamepads as the player's page does: the
   // browser polls its pads for as long as a page listens, whatever the page draws, so this
   // second page shows what the listening alone costs.
-  async function barePage(listening) {
-    const bare = await browser.newPage({ viewport: { width: 800, height: 600 } });
+  async function barePage(listening, options = { viewport: { width: 800, height: 600 } },
+                          box = null) {
+    const bare = await browser.newPage(options);
+    // With `box` (a player's picture's box in CSS pixels), the canvas is scaled by CSS into it.
+    const place = box ? `position:absolute;left:${box.left}px;top:${box.top}px;` +
+                        `width:${box.width}px;height:${box.height}px` : '';
     await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
-        height="480"></canvas><script>
+        height="480" style="${place}"></canvas><script>
       const context = document.getElementById('c').getContext('2d');
       const image = context.createImageData(640, 480);
       window.puts = 0;
       if (${listening}) addEventListener('gamepadconnected', () => {});
-      setInterval(() => {
-        image.data.fill(window.puts % 2 ? 255 : 0);
-        context.putImageData(image, 0, 0);
-        ++window.puts;
-      }, 33);</script></body>`);
-    await sleep(500);
-    const figures = await measure(browserPid, bare, () => bare.evaluate(() => window.puts));
-    await bare.close();
-    return figures;
-  }
-  // The bare page at the size of a player's page, its canvas scaled by CSS into `box`, the
-  // player's picture's box in CSS pixels.
-  async function scaledBarePage(options, box) {
-    const bare = await browser.newPage(options);
-    await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
-        height="480" style="position:absolute;left:${box.left}px;top:${box.top}px;
-        width:${box.width}px;height:${box.height}px"></canvas><script>
-      const context = document.getElementById('c').getContext('2d');
-      const image = context.createImageData(640, 480);
-      window.puts = 0;
       setInterval(() => {
         image.data.fill(window.puts % 2 ? 255 : 0);
         context.putImageData(image, 0, 0);
@@ -175,7 +159,7 @@ async function main() {
       runs.held.push(await measure(browserPid, sized.player, sized.copies));
       await sized.player.keyboard.up('ArrowUp');
       await sized.player.close();
-      runs.bare.push(await scaledBarePage(options, box));
+      runs.bare.push(await barePage(false, options, box));
     }
     const bare = median(runs.bare);
     const standing = median(runs.standing);
