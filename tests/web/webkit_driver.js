@@ -34,10 +34,11 @@ function freePort() {
   });
 }
 
-// An Xvfb of its own, on the display number it picks, which it writes to the pipe it is given.
-function startXvfb() {
+// An Xvfb of its own, on the display number it picks, which it writes to the pipe it is given;
+// `env` gives it the context's home.
+function startXvfb(env) {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '2560x1600x24', '-nolisten',
-                              'tcp'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+                              'tcp'], { env, stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   const display = new Promise((resolve, reject) => {
     let said = '';
     const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10000);
@@ -56,17 +57,18 @@ function startXvfb() {
 class Session {
   async start(scale) {
     this.home = fs.mkdtempSync(path.join(os.tmpdir(), 'korvela-webkit-'));
-    const { xvfb, display } = startXvfb();
-    this.xvfb = xvfb;
     const runtime = path.join(this.home, 'runtime');
     fs.mkdirSync(runtime, { mode: 0o700 });
-    const env = { ...process.env, DISPLAY: await display, HOME: this.home,
+    const env = { ...process.env, HOME: this.home,
                   XDG_CONFIG_HOME: path.join(this.home, '.config'),
                   XDG_CACHE_HOME: path.join(this.home, '.cache'),
                   XDG_DATA_HOME: path.join(this.home, '.local', 'share'),
                   XDG_STATE_HOME: path.join(this.home, '.local', 'state'),
                   XDG_RUNTIME_DIR: runtime, GDK_SCALE: String(scale), NO_AT_BRIDGE: '1' };
     delete env.WAYLAND_DISPLAY;
+    const { xvfb, display } = startXvfb(env);
+    this.xvfb = xvfb;
+    env.DISPLAY = await display;
     this.port = await freePort();
     this.driver = spawn(process.env.KORVELA_WEBKIT_DRIVER || 'WebKitWebDriver',
                         [`--port=${this.port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
