@@ -3,6 +3,13 @@
 # end-to-end run under Xvfb included.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# No check touches the user's home: every game, browser, wine and window manager here has one of
+# its own. The home's listing, three levels deep, is taken before anything runs and compared at
+# the end, which names whatever appeared or went.
+home_listing() { find "$HOME" -mindepth 1 -maxdepth 3 2>/dev/null | LC_ALL=C sort; }
+home_before=$(home_listing)
+
 "$root/tools/setup.sh"
 # The includes point down the order of the folders: read from the sources, before any build.
 "$root/tools/check_layers.sh"
@@ -36,3 +43,12 @@ ctest --test-dir "$root/build" --output-on-failure -R '^package\.deb$'
 # The package, the page and the Windows zip built again from two clones in different folders of
 # the last commit must be the same byte for byte (the second clone builds SDL2 for Windows anew).
 "$root/tools/check_reproducible.sh"
+
+home_after=$(home_listing)
+if [[ $home_after != "$home_before" ]]; then
+  echo "test: the suite changed the user's home, $HOME:" >&2
+  diff <(echo "$home_before") <(echo "$home_after") |
+    sed -n 's/^> /  appeared: /p; s/^< /  went: /p' >&2
+  exit 1
+fi
+echo "test: every step passed, and the user's home is as it was"
