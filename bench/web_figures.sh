@@ -38,6 +38,10 @@ print(s.getsockname()[1])')
 python3 -m http.server --bind 127.0.0.1 --directory "$root/build-web/site" "$port" >/dev/null 2>&1 &
 server_pid=$!
 sleep 0.5
+# The browser has a home of its own, as in the page's checks, so none of it reaches the user's.
+export HOME=$fresh/home XDG_CONFIG_HOME=$fresh/home/.config XDG_CACHE_HOME=$fresh/home/.cache \
+  XDG_DATA_HOME=$fresh/home/.local/share
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 case $engine in
   chromium) node "$root/bench/web_figures.js" "http://127.0.0.1:$port/index.html" "${1:-5}" ;;
   webkit) node "$root/bench/web_figures_webkit.js" "http://127.0.0.1:$port/index.html" "${1:-5}" ;;
