@@ -124,7 +124,10 @@ class Session {
       child.kill();
       await Promise.race([ended, sleep(5000)]);
     }
-    if (this.home) fs.rmSync(this.home, { recursive: true, force: true });
+    // WebKit's processes may still be writing their caches there as they end.
+    if (this.home) {
+      fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    }
   }
 }
 
