@@ -12,6 +12,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const { Keyboard, isShown } = require('./webdriver_shared');
+const { processTree } = require('./process_tree');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const kMiniBrowser = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -116,6 +117,9 @@ class Session {
   }
 
   async close() {
+    // MiniBrowser and WebKit's processes, under the driver, end with the session, a moment after
+    // it; whatever of them is left then is ended, so that none outlives the context.
+    const started = this.driver ? processTree(this.driver.pid).map(({ pid }) => pid) : [];
     if (this.id) await this.http('DELETE', `/session/${this.id}`).catch(() => {});
     this.id = null;
     for (const child of [this.driver, this.xvfb]) {
@@ -124,6 +128,16 @@ class Session {
       child.kill();
       await Promise.race([ended, sleep(5000)]);
     }
+    const running = (pid) => {
+      try {
+        process.kill(pid, 0);
+        return true;
+      } catch {
+        return false;
+      }
+    };
+    for (let wait = 0; wait < 50 && started.some(running); ++wait) await sleep(100);
+    for (const pid of started.filter(running)) process.kill(pid, 'SIGKILL');
     // WebKit's processes may still be writing their caches there as they end.
     if (this.home) {
       fs.rmSync(this.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
