@@ -264,8 +264,8 @@ class Page {
     const [innerWidth, innerHeight] = await this.evaluate(() => [innerWidth, innerHeight]);
     if (innerWidth === width && innerHeight === height) return;
     this.context.toolbar = toolbar + height - innerHeight;
-    await this.command('POST', '/window/rect',
-                       { width: width + width - innerWidth, height: height + this.context.toolbar });
+    await this.command('POST', '/window/rect', { width: width + width - innerWidth,
+                                                 height: height + this.context.toolbar });
   }
   isVisible(selector) {
     return this.evaluate(isShown, selector);
