@@ -17,7 +17,7 @@ const { chromium } = require(path.join(__dirname, '../tests/web/node_modules/pla
 
 const [url, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
-const { treeCpu, sleep } = require('./process_cpu');
+const { treeCpu, sleep, countCopies } = require('./process_cpu');
 
 async function measure(browserPid, page, copies) {
   const before = { cpu: treeCpu(browserPid), copies: await copies(), time: Date.now() };
@@ -89,19 +89,7 @@ async function main() {
   // on the canvas, however many runs of rows it puts.
   async function playerPage(options) {
     const player = await browser.newPage(options);
-    await player.addInitScript(() => {
-      window.copies = 0;
-      let counted = false;
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-        if (!counted) {
-          counted = true;
-          ++window.copies;
-          queueMicrotask(() => { counted = false; });
-        }
-        return put.apply(this, args);
-      };
-    });
+    await player.addInitScript(countCopies);
     await player.goto(url);
     // The browser compiles the WebAssembly again, optimised, in its first seconds.
     await sleep(3000);

@@ -10,7 +10,7 @@
 'use strict';
 
 const { launchWebKit } = require('../tests/web/webkit_driver');
-const { treeCpu, sleep } = require('./process_cpu');
+const { treeCpu, sleep, countCopies } = require('./process_cpu');
 
 const [url, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText || 5);
@@ -25,22 +25,6 @@ const kBare = 'data:text/html,' + encodeURIComponent(`<body style="margin:0;back
     context.putImageData(image, 0, 0);
     ++window.puts;
   }, 33);</script></body>`);
-
-// Counts the page's copies from now on: a copy is one turn of the page's work that puts rows on
-// a canvas, however many runs of rows it puts.
-function countCopies() {
-  window.copies = 0;
-  let counted = false;
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-    if (!counted) {
-      counted = true;
-      ++window.copies;
-      queueMicrotask(() => { counted = false; });
-    }
-    return put.apply(this, args);
-  };
-}
 
 async function measure(root, page, copies) {
   const before = { cpu: treeCpu(root), copies: await page.evaluate(copies), time: Date.now() };
