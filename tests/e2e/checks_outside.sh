@@ -114,12 +114,22 @@ check_outside_text() {
 }
 
 # Resized far beyond any display with no window manager to stop it, the window is brought back to
-# its largest size, 8 x 640 by 8 x 480 on this small screen, and the game plays on.
+# its largest size, 8 x 640 by 8 x 480 on this small screen, and the game plays on. The resizes
+# come again and again while the player walks, so that some land between a resize of the game's
+# own and the present after it, and some inside a present: drawn at 32767 x 32767, Mesa's OpenGL
+# on the processor would send a picture of 4 GB, which through GLX aborts the program in Xlib.
 check_huge_window() {
   start_x
   start_game
   enter_phase exploration
-  xdotool windowsize "$game_window" 32767 32767 || fail "cannot resize the window"
+  local i
+  xdotool keydown Right
+  for ((i = 0; i < 30; i++)); do
+    xdotool windowsize "$game_window" 32767 32767 || fail "cannot resize the window"
+    sleep "$(printf '0.%02d' $((RANDOM % 20)))"
+    still_running
+  done
+  xdotool keyup Right
   sleep 1
   still_running
   local x y w h
@@ -127,7 +137,8 @@ check_huge_window() {
   ((w <= 5120 && h <= 3840)) || fail "the window stays ${w} x ${h}"
   plays_on
   ends_on_sigterm
-  note "resized to 32767 x 32767: played on at ${w} x ${h}, then ended with 0"
+  note "resized to 32767 x 32767 30 times: played on at ${w} x ${h}" \
+    "($(trace_count 'not drawn$') copies held back), then ended with 0"
 }
 
 # 200 Alt+Enter with no window manager, each switch of which waits for an answer that never comes:

@@ -59,7 +59,7 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   size_.KeepLimits(window_);
   // The texture is made at the first present, at the picture's size then: an expose may come
   // before the game has given a copy, and shows the black of the copy until then.
-  present_.Attach(renderer_, start.scaling);
+  present_.Attach(renderer_, start.scaling, size_.largest());
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   SDL_ShowWindow(window_);

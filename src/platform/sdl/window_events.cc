@@ -7,7 +7,7 @@
 #include "platform/sdl/key_translation.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/sdl_window.h"
-#include "platform/sdl/xlib_errors.h"
+#include "platform/sdl/xlib_display.h"
 
 namespace korvela {
 namespace {

@@ -55,6 +55,8 @@ class WindowSize {
   void KeepLimits(SDL_Window* window) const;
   // A window made larger than the largest size it takes is made that size again, unseen.
   bool ShrinkIfTooLarge(SDL_Window* window, const Trace& trace) const;
+  // The largest size the window takes, found when it opened.
+  SDL_Point largest() const { return SDL_Point{max_width_, max_height_}; }
 
   // An Alt+Enter press, applied with the others of its batch of events.
   void CountFullscreenPress() { ++fullscreen_presses_; }

@@ -1,8 +1,10 @@
 // The display's errors and its loss end the program through its own path, never through Xlib's
-// exit() while the game thread still runs.
+// exit() while the game thread still runs; and the window's size as the X server holds it.
 #pragma once
 
 #include <SDL.h>
+
+#include <optional>
 
 namespace korvela {
 
@@ -16,5 +18,9 @@ void EndOnDisplayErrors();
 // nothing of it): where the window is on X and its connection is lost, ends the program as above,
 // with the one line. Otherwise returns, and the box's failure is the box's alone.
 void EndIfDisplayLost(SDL_Window* window);
+
+// The window's size in pixels as the X server holds it at this moment, which another client may
+// have changed before its event reaches SDL. Nothing where the window is not on X.
+std::optional<SDL_Point> SizeOnDisplay(SDL_Window* window);
 
 }  // namespace korvela
