@@ -7,8 +7,6 @@ packages=(
   g++ cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils x11-apps imagemagick xfonts-base libx11-dev
   python3 clang openbox
-  # Mesa's EGL and its drivers: the window's OpenGL comes through EGL, on the processor under Xvfb.
-  libegl-mesa0 libgl1-mesa-dri
   # The PNG writer's library (stb_image_write, one header).
   libstb-dev
   # The Debian package and the checks of its man page, desktop entry and AppStream data.

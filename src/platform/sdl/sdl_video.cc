@@ -22,7 +22,6 @@ SdlVideo::SdlVideo() {
   // The program's own main is the entry on every system: SDL's entry wrapper is not used.
   SDL_SetMainReady();
   LeaveOutUnreachableWayland();
-  DrawThroughEgl();
   started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
   if (!started_) {
     // SDL's error may quote what the environment named, such as SDL_VIDEODRIVER.
@@ -59,18 +58,6 @@ void SdlVideo::LeaveOutUnreachableWayland() {
   }
   // SDL tries the drivers of the list in its order, the same as its own without the hint.
   if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-}
-
-void SdlVideo::DrawThroughEgl() {
-  // On X the renderer's OpenGL comes through EGL, not GLX. Where OpenGL draws on the processor
-  // (Mesa's software driver, as under Xvfb) GLX sends the window's picture as one image, and a
-  // window that another client made larger than 2 GB' worth of pixels then aborts the program
-  // inside Xlib, even between two checks of its size; EGL sends it in pieces, as large as the
-  // server takes. A user's SDL_VIDEO_X11_FORCE_EGL=0 is obeyed; where EGL is missing, SDL's
-  // renderer falls back to its own, on the processor.
-#if defined(SDL_HINT_VIDEO_X11_FORCE_EGL)
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-#endif
 }
 
 bool SdlVideo::OnADisplay() {

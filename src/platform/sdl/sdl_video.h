@@ -31,8 +31,6 @@ class SdlVideo {
   static bool OnADisplay();
   // With no way to reach a Wayland compositor, SDL is given its drivers without Wayland's.
   static void LeaveOutUnreachableWayland();
-  // On X, OpenGL is asked for through EGL.
-  static void DrawThroughEgl();
 
   bool started_ = false;
   std::string error_;
