@@ -113,30 +113,33 @@ check_outside_text() {
   note "SDL_VIDEODRIVER with control codes: status 1, \"$(cat "$work/err")\""
 }
 
-# Resized far beyond any display with no window manager to stop it, the window is brought back to
-# its largest size, 8 x 640 by 8 x 480 on this small screen, and the game plays on. Drawn at
-# 32767 x 32767, Mesa's OpenGL on the processor would send a picture of 4 GB through GLX, and
-# libxcb would abort the program. The resize comes while the title menu stands still: one that
-# lands inside a present is beyond the program's reach (see docs/design.md).
+# With no window manager to keep the window to its largest size, the program keeps it there
+# itself: 30 resizes to 32767 x 32767 while the player walks never make the window larger than
+# 8 x 640 by 8 x 480 (on this small screen), and the game plays on. At that size Mesa's OpenGL on
+# the processor would send a picture of 4 GB through GLX, and libxcb would abort the program.
 check_huge_window() {
   start_x
   start_game
-  local presents i
-  for ((i = 0; i < 50; i++)); do
-    presents=$(trace_count ' present [0-9]+ rows')
-    sleep 0.2
-    ((presents > 0 && $(trace_count ' present [0-9]+ rows') == presents)) && break
-  done
-  xdotool windowsize "$game_window" 32767 32767 || fail "cannot resize the window"
-  sleep 1
-  still_running
-  local x y w h
-  read -r x y w h < <(window_geometry)
-  ((w <= 5120 && h <= 3840)) || fail "the window stays ${w} x ${h}"
   enter_phase exploration
+  local i x y w h
+  xdotool keydown Right
+  for ((i = 0; i < 30; i++)); do
+    xdotool windowsize "$game_window" 32767 32767 || fail "cannot resize the window"
+    sleep "$(printf '0.%02d' $((RANDOM % 20)))"
+    still_running
+    read -r x y w h < <(window_geometry)
+    ((w <= 5120 && h <= 3840)) || fail "the window was made ${w} x ${h}"
+  done
+  xdotool keyup Right
+  sleep 0.5
+  read -r x y w h < <(window_geometry)
+  ((w == 5120 && h == 3840)) || fail "the window is ${w} x ${h}, not its largest size"
+  (($(trace_count 'window asked for 32767 x 32767, given 5120 x 3840$') == 30)) ||
+    fail "not every resize was taken as a request: $(grep -c 'asked for' "$trace")"
   plays_on
   ends_on_sigterm
-  note "resized to 32767 x 32767: played on at ${w} x ${h}, then ended with 0"
+  note "resized to 32767 x 32767 30 times: never larger than ${w} x ${h}, played on, then" \
+    "ended with 0"
 }
 
 # 200 Alt+Enter with no window manager, each switch of which waits for an answer that never comes:

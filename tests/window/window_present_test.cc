@@ -112,9 +112,6 @@ class WindowPresentTest : public testing::Test {
     return wrong;
   }
 
-  // The largest window, as on a small screen: no size the tests try comes near it.
-  static constexpr SDL_Point kLargest{8 * kScreenWidth, 8 * kScreenHeight};
-
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::vector<uint32_t> picture_ = std::vector<uint32_t>(kPixelCount);
@@ -123,7 +120,7 @@ class WindowPresentTest : public testing::Test {
 };
 
 TEST_F(WindowPresentTest, EveryRoomShowsTheScalersPictureAsItIs) {
-  present_.Attach(renderer_, Scaling::kSharp, kLargest);
+  present_.Attach(renderer_, Scaling::kSharp);
   // 1024 x 768 from 2 x; 1280 x 960 a whole 2 x; 1000 x 700 between bars.
   const PictureFit rooms[] = {{0, 0, 1024, 768, FitPath::kSharp, 2},
                               {0, 0, 1280, 960, FitPath::kWhole, 2},
@@ -162,7 +159,7 @@ TEST_F(WindowPresentTest, EveryRoomShowsTheScalersPictureAsItIs) {
 }
 
 TEST_F(WindowPresentTest, TheTextureTakesOnlyTheRowsAskedForUntilItIsMadeAgain) {
-  present_.Attach(renderer_, Scaling::kSharp, kLargest);
+  present_.Attach(renderer_, Scaling::kSharp);
   Show(RowSet());
   const std::vector<uint32_t> before = picture_;
   // Rows 100 to 115 change and are named; rows 200 to 210 change unnamed.
@@ -192,7 +189,7 @@ TEST_F(WindowPresentTest, TheTextureTakesOnlyTheRowsAskedForUntilItIsMadeAgain) 
 
 TEST_F(WindowPresentTest, ARoomSmallerThanThePictureShowsItAllBlended) {
   for (const Scaling scaling : {Scaling::kSharp, Scaling::kInteger}) {
-    present_.Attach(renderer_, scaling, kLargest);
+    present_.Attach(renderer_, scaling);
     // Columns of black and white, one pixel each: halved, nearest-neighbour keeps one of the
     // two, linear filtering blends them into grey.
     for (int y = 0; y < kScreenHeight; ++y) {

@@ -9,6 +9,7 @@
 #include "hosting/pixel_conversion.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/sdl/stderr_trace.h"
+#include "platform/sdl/xlib_display.h"
 
 namespace korvela {
 namespace {
@@ -57,9 +58,15 @@ bool SdlWindow::Open(const WindowStart& start, std::string& error) {
   }
   // Only now: a window the renderer replaced has lost the sizes given to the one before.
   size_.KeepLimits(window_);
+  // With no window manager to keep to them, the program keeps to them itself: another client's
+  // resize comes as a request, and the window takes the size asked, kept to the largest.
+  if (TakeOthersResizes(window_)) {
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    trace_.Line(SDL_GetTicks64(), "other clients' resizes taken as requests");
+  }
   // The texture is made at the first present, at the picture's size then: an expose may come
   // before the game has given a copy, and shows the black of the copy until then.
-  present_.Attach(renderer_, start.scaling, size_.largest());
+  present_.Attach(renderer_, start.scaling);
   // The game reads key presses, not typed text.
   SDL_StopTextInput();
   SDL_ShowWindow(window_);

@@ -2,6 +2,7 @@
 // error report's message box, which takes the events that come while it is open.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/sdl/key_translation.h"
@@ -90,6 +91,11 @@ void SdlWindow::Handle(const SDL_Event& event, SdlHost& host) {
         host.RequestClose();
       } else {
         HandleWindowEvent(event.window, host);
+      }
+      return;
+    case SDL_SYSWMEVENT:
+      if (const std::optional<SDL_Point> asked = ResizeAsked(*event.syswm.msg)) {
+        size_.GrantResize(window_, *asked, trace_);
       }
       return;
     case SDL_RENDER_TARGETS_RESET:

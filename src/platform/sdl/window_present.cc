@@ -4,10 +4,7 @@
 #include "platform/sdl/window_present.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
-
-#include "platform/sdl/xlib_display.h"
 
 namespace korvela {
 namespace {
@@ -36,11 +33,10 @@ bool SameFit(const PictureFit& a, const PictureFit& b) {
 
 WindowPresent::~WindowPresent() { DropTexture(); }
 
-void WindowPresent::Attach(SDL_Renderer* renderer, Scaling scaling, SDL_Point largest) {
+void WindowPresent::Attach(SDL_Renderer* renderer, Scaling scaling) {
   DropTexture();
   renderer_ = renderer;
   scaling_ = scaling;
-  largest_ = largest;
 }
 
 void WindowPresent::Detach() {
@@ -69,7 +65,6 @@ void WindowPresent::Show(const uint32_t* copy, const RowSet& rows) {
   } else if (texture_ != nullptr) {
     Fill(copy, rows);
   }
-  if (!HeldOnDisplay()) return;
   // The bars around a letterboxed picture are black.
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -122,20 +117,6 @@ bool WindowPresent::EnsureTexture(int width, int height) {
   scaler_.SetSize(width, height);
   band_.resize(static_cast<size_t>(width) * kBandRows);
   return true;
-}
-
-bool WindowPresent::HeldOnDisplay() {
-  // Another client can make the window larger than it takes at any moment, before its event
-  // comes. A renderer that draws on the processor reads the window's size from the display when
-  // it draws, and sends a picture that large: past 2 GB, Xlib aborts the program. So the display
-  // is asked last, just before the renderer draws. The size that the window is brought back to
-  // comes as an event of its own, which draws again, the texture made anew and filled whole.
-  const std::optional<SDL_Point> size = SizeOnDisplay(SDL_RenderGetWindow(renderer_));
-  if (!size || (size->x <= largest_.x && size->y <= largest_.y)) return true;
-  trace_.Line(SDL_GetTicks64(), "window " + std::to_string(size->x) + " x " +
-                                    std::to_string(size->y) + " on the display: not drawn");
-  DropTexture();
-  return false;
 }
 
 void WindowPresent::DropTexture() {

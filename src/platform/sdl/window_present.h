@@ -25,9 +25,8 @@ class WindowPresent {
   WindowPresent(const WindowPresent&) = delete;
   WindowPresent& operator=(const WindowPresent&) = delete;
 
-  // From now on shows the picture with `renderer`, by `scaling`, in a window that takes no size
-  // beyond `largest`.
-  void Attach(SDL_Renderer* renderer, Scaling scaling, SDL_Point largest);
+  // From now on shows the picture with `renderer`, by `scaling`.
+  void Attach(SDL_Renderer* renderer, Scaling scaling);
   // Lets go of the texture before the renderer that made it goes.
   void Detach();
 
@@ -44,8 +43,6 @@ class WindowPresent {
   // that size; whether it is new.
   bool EnsureTexture(int width, int height);
   void DropTexture();
-  // Whether the window, as the display holds it at this moment, is no larger than it takes.
-  bool HeldOnDisplay();
   // Scales the rows of the copy into the texture: the target rows they reach.
   void Fill(const uint32_t* copy, const RowSet& rows);
   void TraceFit(const PictureFit& fit) const;
@@ -53,7 +50,6 @@ class WindowPresent {
   const Trace& trace_;
   SDL_Renderer* renderer_ = nullptr;
   Scaling scaling_ = Scaling::kSharp;
-  SDL_Point largest_{};
   SDL_Texture* texture_ = nullptr;
   // The texture's size: the picture's rectangle, the picture's own size at a whole multiple, or
   // less where the renderer takes no texture that large, which the copy then stretches.

@@ -147,7 +147,8 @@ void WindowSize::KeepLimits(SDL_Window* window) const {
   // SDL hands the sizes to the window manager only for a window that is not fullscreen: a window
   // that started fullscreen gets them when it leaves it.
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
-  // A window manager keeps to them. Without one, a larger size is undone as it comes, and a
+  // A window manager keeps to them. Without one, other clients' resizes come to the program as
+  // requests where it can take them (GrantResize), else a larger size is undone as it comes; a
   // smaller one shows the whole picture smaller.
   SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
   SDL_SetWindowMaximumSize(window, max_width_, max_height_);
@@ -163,6 +164,19 @@ bool WindowSize::ShrinkIfTooLarge(SDL_Window* window, const Trace& trace) const 
              "window " + std::to_string(width) + " x " + std::to_string(height) + " too large");
   SDL_SetWindowSize(window, std::min(width, max_width_), std::min(height, max_height_));
   return true;
+}
+
+void WindowSize::GrantResize(SDL_Window* window, SDL_Point asked, const Trace& trace) const {
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  const int width = std::clamp(asked.x, 1, max_width_);
+  const int height = std::clamp(asked.y, 1, max_height_);
+  trace.Line(SDL_GetTicks64(), "window asked for " + std::to_string(asked.x) + " x " +
+                                   std::to_string(asked.y) + ", given " + std::to_string(width) +
+                                   " x " + std::to_string(height));
+  int shown_width = 0;
+  int shown_height = 0;
+  SDL_GetWindowSize(window, &shown_width, &shown_height);
+  if (width != shown_width || height != shown_height) SDL_SetWindowSize(window, width, height);
 }
 
 bool WindowSize::ApplyFullscreenPresses(SDL_Window* window, const Trace& trace) {

@@ -55,8 +55,10 @@ class WindowSize {
   void KeepLimits(SDL_Window* window) const;
   // A window made larger than the largest size it takes is made that size again, unseen.
   bool ShrinkIfTooLarge(SDL_Window* window, const Trace& trace) const;
-  // The largest size the window takes, found when it opened.
-  SDL_Point largest() const { return SDL_Point{max_width_, max_height_}; }
+  // Another client asked the window to take `asked` (where the program takes such requests, with
+  // no window manager): it takes that size, kept to the largest. A fullscreen window keeps filling
+  // its display.
+  void GrantResize(SDL_Window* window, SDL_Point asked, const Trace& trace) const;
 
   // An Alt+Enter press, applied with the others of its batch of events.
   void CountFullscreenPress() { ++fullscreen_presses_; }

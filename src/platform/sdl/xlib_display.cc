@@ -1,12 +1,13 @@
-// The only code of the program that calls Xlib: its error handlers, and the window's size asked of
-// the server itself. SDL loads Xlib; the calls are found in that same library, without linking the
-// program to it.
+// The only code of the program that calls Xlib: its error handlers, and the window's size held to
+// its largest where no window manager holds it. SDL loads Xlib; the calls are found in that same
+// library, without linking the program to it.
 #include "platform/sdl/xlib_display.h"
 
 #if defined(__unix__) && !defined(__ANDROID__) && __has_include(<X11/Xlib.h>) && \
     __has_include(<dlfcn.h>)
 #define KORVELA_XLIB 1
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -26,10 +27,27 @@ constexpr int kDisplayFailedStatus = 1;
 // sees its box fail, tells whether its own display is gone.
 pid_t handlers_owner = 0;
 
-// Found once the handlers are set: the window's size is asked before every present.
-using GeometryGetter = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*,
-                                  unsigned*, unsigned*);
-GeometryGetter get_geometry = nullptr;
+// The calls of Xlib the program makes besides its handlers, found when the handlers are set.
+struct XlibCalls {
+  int (*sync)(Display*, Bool) = nullptr;
+  Atom (*intern_atom)(Display*, const char*, Bool) = nullptr;
+  int (*get_window_property)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                             unsigned long*, unsigned long*, unsigned char**) = nullptr;
+  int (*free)(void*) = nullptr;
+  Status (*get_window_attributes)(Display*, Window, XWindowAttributes*) = nullptr;
+  int (*select_input)(Display*, Window, long) = nullptr;
+
+  bool found() const {
+    return sync != nullptr && intern_atom != nullptr && get_window_property != nullptr &&
+           free != nullptr && get_window_attributes != nullptr && select_input != nullptr;
+  }
+};
+XlibCalls xlib_calls;
+
+template <typename Call>
+void Find(void* xlib, const char* name, Call& call) {
+  call = reinterpret_cast<Call>(dlsym(xlib, name));
+}
 
 // SDL's connection to the display and the window's id there, where the window is on X.
 bool FindX11Window(SDL_Window* window, SDL_SysWMinfo& info) {
@@ -60,6 +78,22 @@ int OnConnectionLost(Display*) {
   constexpr char kLine[] = "korvela: the connection to the display was lost\n";
   EndWithLine(kLine, sizeof kLine - 1);
 }
+
+// Whether a window manager says it runs: it names a window of its own on the root window. Read
+// from the root alone, which always exists: a manager that ended and left its name counts.
+bool WindowManagerRuns(Display* display, Window root) {
+  const Atom check = xlib_calls.intern_atom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  const int status = xlib_calls.get_window_property(display, root, check, 0, 1, False, XA_WINDOW,
+                                                    &type, &format, &count, &left, &data);
+  if (data != nullptr) xlib_calls.free(data);
+  return status == Success && type == XA_WINDOW && count == 1;
+}
 #endif
 
 }  // namespace
@@ -76,7 +110,12 @@ void EndOnDisplayErrors() {
   handlers_owner = getpid();
   if (set_error != nullptr) set_error(OnProtocolError);
   if (set_loss != nullptr) set_loss(OnConnectionLost);
-  get_geometry = reinterpret_cast<GeometryGetter>(dlsym(xlib, "XGetGeometry"));
+  Find(xlib, "XSync", xlib_calls.sync);
+  Find(xlib, "XInternAtom", xlib_calls.intern_atom);
+  Find(xlib, "XGetWindowProperty", xlib_calls.get_window_property);
+  Find(xlib, "XFree", xlib_calls.free);
+  Find(xlib, "XGetWindowAttributes", xlib_calls.get_window_attributes);
+  Find(xlib, "XSelectInput", xlib_calls.select_input);
   // The library stays loaded as long as SDL holds it; this handle adds nothing to undo.
   dlclose(xlib);
 #endif
@@ -85,40 +124,44 @@ void EndOnDisplayErrors() {
 void EndIfDisplayLost(SDL_Window* window) {
 #if defined(KORVELA_XLIB)
   SDL_SysWMinfo info;
-  if (!FindX11Window(window, info)) return;
-  void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using Sync = int (*)(Display*, Bool);
-  const auto sync = reinterpret_cast<Sync>(dlsym(xlib, "XSync"));
+  if (xlib_calls.sync == nullptr || !FindX11Window(window, info)) return;
   // A round trip to the server: on a lost connection Xlib calls the handler, which ends the
   // program with its line.
-  if (sync != nullptr) sync(info.info.x11.display, False);
-  dlclose(xlib);
+  xlib_calls.sync(info.info.x11.display, False);
 #else
   static_cast<void>(window);
 #endif
 }
 
-std::optional<SDL_Point> SizeOnDisplay(SDL_Window* window) {
+bool TakeOthersResizes(SDL_Window* window) {
 #if defined(KORVELA_XLIB)
   SDL_SysWMinfo info;
-  if (get_geometry == nullptr || !FindX11Window(window, info)) return std::nullopt;
-  Window root = 0;
-  int x = 0;
-  int y = 0;
-  unsigned width = 0;
-  unsigned height = 0;
-  unsigned border = 0;
-  unsigned depth = 0;
-  // A round trip: the server answers with the size it holds now, past every event still on its
-  // way. A window destroyed meanwhile is a protocol error, which the handler above takes.
-  if (get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height,
-                   &border, &depth) == 0) {
-    return std::nullopt;
-  }
-  return SDL_Point{static_cast<int>(width), static_cast<int>(height)};
+  if (!xlib_calls.found() || !FindX11Window(window, info)) return false;
+  Display* const display = info.info.x11.display;
+  const Window own = info.info.x11.window;
+  XWindowAttributes attributes;
+  if (xlib_calls.get_window_attributes(display, own, &attributes) == 0) return false;
+  if (WindowManagerRuns(display, attributes.root)) return false;
+  // Only one client can take a window's resizes: a client that took this new window's first
+  // would be a protocol error, which the handler above takes.
+  xlib_calls.select_input(display, own, attributes.your_event_mask | ResizeRedirectMask);
+  xlib_calls.sync(display, False);
+  return true;
 #else
   static_cast<void>(window);
+  return false;
+#endif
+}
+
+std::optional<SDL_Point> ResizeAsked(const SDL_SysWMmsg& message) {
+#if defined(KORVELA_XLIB)
+  if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != ResizeRequest) {
+    return std::nullopt;
+  }
+  const XResizeRequestEvent& request = message.msg.x11.event.xresizerequest;
+  return SDL_Point{request.width, request.height};
+#else
+  static_cast<void>(message);
   return std::nullopt;
 #endif
 }

@@ -1,5 +1,6 @@
 // The display's errors and its loss end the program through its own path, never through Xlib's
-// exit() while the game thread still runs; and the window's size as the X server holds it.
+// exit() while the game thread still runs; and, where no window manager runs, the other clients'
+// resizes of the window taken as requests.
 #pragma once
 
 #include <SDL.h>
@@ -19,8 +20,14 @@ void EndOnDisplayErrors();
 // with the one line. Otherwise returns, and the box's failure is the box's alone.
 void EndIfDisplayLost(SDL_Window* window);
 
-// The window's size in pixels as the X server holds it at this moment, which another client may
-// have changed before its event reaches SDL. Nothing where the window is not on X.
-std::optional<SDL_Point> SizeOnDisplay(SDL_Window* window);
+// Where the window is on X and no window manager runs, nothing keeps another client from making
+// the window larger than it takes (as large as 32767 x 32767, whose picture of 4 GB Mesa's OpenGL
+// on the processor cannot send: libxcb aborts the program). From now on the server does not
+// resize the window for another client, and sends the program a request instead, which SDL
+// hands on as an SDL_SYSWMEVENT once those are enabled. Says whether it does.
+bool TakeOthersResizes(SDL_Window* window);
+
+// The size another client asked the window to take, where `message` is such a request.
+std::optional<SDL_Point> ResizeAsked(const SDL_SysWMmsg& message);
 
 }  // namespace korvela
