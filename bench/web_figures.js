@@ -51,9 +51,12 @@ async function main() {
                           box = null) {
     const bare = await browser.newPage(options);
     // With `box` (a player's picture's box in CSS pixels), the canvas is scaled by CSS into it.
+    // The viewport is the player's page's: without it a phone lays the page out 980 CSS pixels
+    // wide and shows it at 0.4 times, and the box would cover a sixth of its device pixels.
     const place = box ? `position:absolute;left:${box.left}px;top:${box.top}px;` +
                         `width:${box.width}px;height:${box.height}px` : '';
-    await bare.setContent(`<body style="margin:0;background:#000"><canvas id="c" width="640"
+    await bare.setContent(`<meta name="viewport" content="width=device-width, initial-scale=1">
+        <body style="margin:0;background:#000"><canvas id="c" width="640"
         height="480" style="${place}"></canvas><script>
       const context = document.getElementById('c').getContext('2d');
       const image = context.createImageData(640, 480);
