@@ -744,17 +744,28 @@ const checks = {
     await sleep(800);
     await touch('touchMove', canvas.left + canvas.width / 2, canvas.top + canvas.height / 2);
     await sleep(400);
+    // On the page's clock, which the trace keeps: the release must be the slide's, before this.
+    const liftedAt = await game.page.evaluate(() => performance.now());
     await touch('touchEnd');
     await sleep(kSettleMs);
     const held = game.presses().slice(from);
-    const release = game.trace.map((line) => /^(\d+) release$/.exec(line))
-                        .find((match) => match && Number(match[1]) >= held[0].time);
-    if (!release) fail('sliding off the key did not let it go');
-    if (held.some((press) => press.time > Number(release[1]))) fail('it repeated after the slide');
+    const releaseAt = game.trace.findIndex((line) => {
+      const match = /^(\d+) release$/.exec(line);
+      return match && Number(match[1]) >= held[0].time;
+    });
+    if (releaseAt < 0) fail('sliding off the key did not let it go');
+    // The trace is in the order the game took things. A repeat taken after the release is the
+    // fault; one taken before it, though timed after the slide, came while the slide was still on
+    // its way through a busy browser, which the game cannot know of.
+    if (game.presses(releaseAt + 1).length > 0) fail('it repeated after the slide');
+    const slidAt = Number(/^(\d+)/.exec(game.trace[releaseAt])[1]);
+    if (slidAt >= liftedAt) fail('only lifting the finger let the key go, not sliding off it');
+    const late = held.filter((press) => press.time > slidAt).length;
     if (held.length < 8) fail(`only ${held.length} presses in the 800 ms held`);
     if (held.slice(1).some((press) => !press.repeat)) fail('a held key pressed again');
     game.expectSeenBefore(await game.expectPicture('slid_off'));
-    note(`Right held 800 ms, then slid off: ${held.length} presses, then none`);
+    note(`Right held 800 ms, then slid off: ${held.length} presses, then none` +
+         (late > 0 ? ` (${late} timed after the slide, taken before it came)` : ''));
   },
 
   async gamepad(game) {
