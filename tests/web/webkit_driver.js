@@ -258,14 +258,36 @@ class Page {
       this.context.skip(`no page narrower than ${kNarrowest} CSS px (MiniBrowser's window ` +
                         `is never narrower), and ${width} was asked for`);
     }
-    // The window is the page and MiniBrowser's toolbar above it, whose height is found once.
-    const toolbar = this.context.toolbar || 0;
-    await this.command('POST', '/window/rect', { width, height: height + toolbar });
-    const [innerWidth, innerHeight] = await this.evaluate(() => [innerWidth, innerHeight]);
-    if (innerWidth === width && innerHeight === height) return;
-    this.context.toolbar = toolbar + height - innerHeight;
-    await this.command('POST', '/window/rect', { width: width + width - innerWidth,
-                                                 height: height + this.context.toolbar });
+    // The window is the page and MiniBrowser's frame around it (its toolbar above), whose size is
+    // learnt from the first page sized and kept for the context's others.
+    const frame = this.context.frame || { width: 0, height: 0 };
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      await this.command('POST', '/window/rect',
+                         { width: width + frame.width, height: height + frame.height });
+      const [innerWidth, innerHeight] = await this.settledSize(width, height);
+      if (innerWidth === width && innerHeight === height) break;
+      frame.width += width - innerWidth;
+      frame.height += height - innerHeight;
+    }
+    this.context.frame = frame;
+  }
+  // The page's size once it is the one asked for, or once it has held still for 200 ms (2 s at
+  // most): GTK resizes the window after the command has returned, later on a busy machine.
+  async settledSize(width, height) {
+    const end = Date.now() + 2000;
+    let last = '';
+    let since = Date.now();
+    for (;;) {
+      const size = await this.evaluate(() => [innerWidth, innerHeight]);
+      if (size[0] === width && size[1] === height) return size;
+      if (size.join() !== last) {
+        last = size.join();
+        since = Date.now();
+      } else if (Date.now() - since >= 200 || Date.now() > end) {
+        return size;
+      }
+      await sleep(25);
+    }
   }
   isVisible(selector) {
     return this.evaluate(isShown, selector);
