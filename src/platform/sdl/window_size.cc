@@ -156,27 +156,29 @@ void WindowSize::KeepLimits(SDL_Window* window) const {
 
 bool WindowSize::ShrinkIfTooLarge(SDL_Window* window, const Trace& trace) const {
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return false;
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  if (width <= max_width_ && height <= max_height_) return false;
+  SDL_Point shown{};
+  SDL_GetWindowSize(window, &shown.x, &shown.y);
+  const SDL_Point kept = KeptToLargest(shown);
+  if (kept.x == shown.x && kept.y == shown.y) return false;
   trace.Line(SDL_GetTicks64(),
-             "window " + std::to_string(width) + " x " + std::to_string(height) + " too large");
-  SDL_SetWindowSize(window, std::min(width, max_width_), std::min(height, max_height_));
+             "window " + std::to_string(shown.x) + " x " + std::to_string(shown.y) + " too large");
+  SDL_SetWindowSize(window, kept.x, kept.y);
   return true;
 }
 
 void WindowSize::GrantResize(SDL_Window* window, SDL_Point asked, const Trace& trace) const {
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
-  const int width = std::clamp(asked.x, 1, max_width_);
-  const int height = std::clamp(asked.y, 1, max_height_);
+  const SDL_Point given = KeptToLargest(asked);
   trace.Line(SDL_GetTicks64(), "window asked for " + std::to_string(asked.x) + " x " +
-                                   std::to_string(asked.y) + ", given " + std::to_string(width) +
-                                   " x " + std::to_string(height));
-  int shown_width = 0;
-  int shown_height = 0;
-  SDL_GetWindowSize(window, &shown_width, &shown_height);
-  if (width != shown_width || height != shown_height) SDL_SetWindowSize(window, width, height);
+                                   std::to_string(asked.y) + ", given " + std::to_string(given.x) +
+                                   " x " + std::to_string(given.y));
+  SDL_Point shown{};
+  SDL_GetWindowSize(window, &shown.x, &shown.y);
+  if (given.x != shown.x || given.y != shown.y) SDL_SetWindowSize(window, given.x, given.y);
+}
+
+SDL_Point WindowSize::KeptToLargest(SDL_Point size) const {
+  return SDL_Point{std::min(size.x, max_width_), std::min(size.y, max_height_)};
 }
 
 bool WindowSize::ApplyFullscreenPresses(SDL_Window* window, const Trace& trace) {

@@ -75,6 +75,8 @@ class WindowSize {
   // whose frame does not fit the usable area is brought down and put on it, frame and all.
   void FitFrame(SDL_Window* window);
   void ToggleFullscreen(SDL_Window* window, const Trace& trace) const;
+  // `size`, made no larger than the largest size in either direction.
+  SDL_Point KeptToLargest(SDL_Point size) const;
 
   // The largest window. Beyond it the renderer's buffers would grow past what it can draw (a
   // window of 32767 x 32767 stops it).
